@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The project's set-up: ./atelier.sh run | test | fuzz | bench
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-serialport-dev libgl-dev libqscintilla2-qt6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev poppler-utils xvfb xauth socat)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+build() {
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build build -j"$(nproc)"
+}
+
+case "${1:-}" in
+  run)
+    install_packages
+    build
+    shift
+    exec build/bin/mvatelier "$@"
+    ;;
+  test)
+    install_packages
+    build
+    cd build
+    ctest --output-on-failure -j"$(nproc)"
+    ;;
+  fuzz)
+    install_packages
+    if [ ! -f build-fuzz/CMakeCache.txt ]; then
+      CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_FUZZ=ON
+    fi
+    cmake --build build-fuzz -j"$(nproc)" --target fuzzers
+    echo "Fuzzers are in build-fuzz/fuzz/. Run one with: build-fuzz/fuzz/<name> -max_total_time=60"
+    ;;
+  bench)
+    install_packages
+    build
+    echo "Benchmarks are in build/bench/."
+    ;;
+  *)
+    echo "usage: ./atelier.sh run | test | fuzz | bench" >&2
+    exit 2
+    ;;
+esac
