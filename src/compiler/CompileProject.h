@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+class CompileProgress;
+
+// Compiles the project at ProjectFile (full path of the .prj file) into VTP
+// object code and the .obc, .sym, .dbg and .err files beside it.
+//   Options: "C" goes on after errors until MaxErrorCount is exceeded,
+//            "D" reports progress to Progress (may be null).
+//   Summary: receives the size summary "len|pct|num|txt|pct|num|txt|pct|".
+//   TargetFolder: the target folder ending in a separator, or empty for
+//            "Targets" in the program folder (see SetProgramFolder).
+// Returns the error count, 0 for success.
+int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+                   const std::string &TargetFolder, CompileProgress *Progress = nullptr);
+
+// The program folder: the default project folder ("projects" in it) and the
+// default target folder ("Targets" in it). Empty means the current folder.
+void SetProgramFolder(const std::string &Folder);
