@@ -1,13 +1,14 @@
+#include "frmMDI.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setObjectName("frmMDI");
-    w.setWindowTitle("M.V. Atelier");
+    frmMDI w;
+    SetMainWindow(&w);
     w.resize(900, 600);
     w.show();
+    w.StartTimer();
     return app.exec();
 }

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// A file dialog filter of the form "Description|pattern|Description|pattern"
+// in the form Qt's file dialogs take ("Description (pattern);;..."). An empty
+// filter gives "All Files (*.*)". Patterns separated by ";" become blanks.
+std::string QtFileFilter(const std::string &BarFilter);
+
+// The first entry of a converted filter (the one the dialog starts with).
+std::string FirstQtFilter(const std::string &BarFilter);

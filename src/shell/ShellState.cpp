@@ -1,0 +1,24 @@
+#include "ShellState.h"
+
+#include "ProgramFolder.h"
+
+ShellState &Shell()
+{
+    static ShellState state;
+    return state;
+}
+
+void ResetShellState(const std::string &ProgramFolder)
+{
+    ShellState &s = Shell();
+    s.ProductName = "Atelier";
+    s.SystemView = false;
+    s.ProjectsFolder = JoinPath(ProgramFolder, "Projects");
+    s.SourceWindowOpen = false;
+    s.ExplorerOpen = false;
+    s.ProjectChanged = false;
+    s.ProgramLoaded = false;
+    s.ActiveView = ActiveViewNone;
+}
+
+bool RecentSlotUsed(const std::string &Slot) { return !Slot.empty() && Slot != "-"; }

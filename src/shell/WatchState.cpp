@@ -1,0 +1,7 @@
+#include "WatchState.h"
+
+WatchState &Watch()
+{
+    static WatchState state;
+    return state;
+}
