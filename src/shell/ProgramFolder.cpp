@@ -19,7 +19,7 @@ std::string ProgramFolder()
 
 void SetProgramFolder(const std::string &Folder) { FolderOverride() = Folder; }
 
-std::string JoinPath(std::string_view Folder, std::string_view Relative)
+std::string FolderPath(std::string_view Folder, std::string_view Relative)
 {
     std::string rel(Relative);
     for (char &c : rel)
@@ -36,4 +36,4 @@ std::string JoinPath(std::string_view Folder, std::string_view Relative)
     return result + rel;
 }
 
-std::string InProgramFolder(std::string_view Relative) { return JoinPath(ProgramFolder(), Relative); }
+std::string InProgramFolder(std::string_view Relative) { return FolderPath(ProgramFolder(), Relative); }

@@ -8,9 +8,9 @@
 std::string ProgramFolder();
 void SetProgramFolder(const std::string &Folder);
 
-// Folder + separator + Relative, where Relative may use "\" or "/" between
-// its parts (as the product's texts do); the result uses "/".
-std::string JoinPath(std::string_view Folder, std::string_view Relative);
-
-// JoinPath(ProgramFolder(), Relative), e.g. InProgramFolder("targets\\targets.dat").
+// A path under the program folder; Relative may separate its parts with "\"
+// or "/" (as the product's texts do), e.g. InProgramFolder("targets\\targets.dat").
 std::string InProgramFolder(std::string_view Relative);
+
+// Folder + "/" + Relative, with "\" in either part taken as "/".
+std::string FolderPath(std::string_view Folder, std::string_view Relative);

@@ -13,12 +13,10 @@ void ResetShellState(const std::string &ProgramFolder)
     ShellState &s = Shell();
     s.ProductName = "Atelier";
     s.SystemView = false;
-    s.ProjectsFolder = JoinPath(ProgramFolder, "Projects");
+    s.ProjectsFolder = FolderPath(ProgramFolder, "Projects");
     s.SourceWindowOpen = false;
     s.ExplorerOpen = false;
     s.ProjectChanged = false;
     s.ProgramLoaded = false;
     s.ActiveView = ActiveViewNone;
 }
-
-bool RecentSlotUsed(const std::string &Slot) { return !Slot.empty() && Slot != "-"; }

@@ -1,5 +1,6 @@
 #pragma once
-#include <array>
+#include "RecentProjects.h"
+
 #include <string>
 
 // The shell's shared state: one record for the whole run, created by start-up
@@ -22,7 +23,7 @@ struct ShellState {
     bool ProjectChanged = false; // project settings changed since load or save
     bool ProgramLoaded = false;  // compiled program loaded into the instrument's RAM
     // Most recent first; a full project file path or "-" for an empty slot.
-    std::array<std::string, 4> RecentProjects{"-", "-", "-", "-"};
+    RecentProjectList RecentProjects{"-", "-", "-", "-"};
     int ActiveView = ActiveViewNone;
 };
 
@@ -33,6 +34,3 @@ ShellState &Shell();
 // ProgramFolder + "/Projects", all flags cleared, active view none. The recent
 // projects and the instant help setting are left to the settings reader.
 void ResetShellState(const std::string &ProgramFolder);
-
-// True when a recent slot holds a path (not empty and not "-").
-bool RecentSlotUsed(const std::string &Slot);
