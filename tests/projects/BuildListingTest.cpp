@@ -1,0 +1,109 @@
+#include "BuildListing.h"
+#include "DeviceVersion.h"
+#include "ProgramActions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BuildListing, ErrorLines)
+{
+    struct Case {
+        const char *ErrLine;
+        const char *Shown;
+    } cases[] = {
+        {" 1021 | The program line's syntax is invalid for this keyword. | L=12,F=main.src",
+         "Line:  0012,  Error:  1021  -  The program line's syntax is invalid for this keyword.  -  Source: main.src"},
+        {" 1000 | Can not locate data files for the target:  MV-99 | (project command file)",
+         "Line:  0000,  Error:  1000  -  Can not locate data files for the target:  MV-99  -  (project command file)"},
+        {" 53 | File not found | Source: /p/a.src", "Line:  0000,  Error:  53  -  File not found  -  Source: /p/a.src"},
+        {" 1012 | Unknown | L=12345,F=long name.src", "Line:  12345,  Error:  1012  -  Unknown  -  Source: long name.src"},
+        // A comma too early counts as no comma.
+        {" 1 | M | L,3", "Line:  0000,  Error:  1  -  M  -  L,3"},
+        // A file name of one character is too short to show.
+        {" 2 | M | L=7,F=x", "Line:  0007,  Error:  2  -  M"},
+        {"", "Line:  0000,  Error:    -    -  "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ErrorListingLine(c.ErrLine), c.Shown) << c.ErrLine;
+}
+
+TEST(BuildListing, ErrorFileTextLinesInOrder)
+{
+    const auto lines = ErrorListingLines(" 1 | a | L=1,F=ab\r\n 2 | b | L=2,F=cd\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Line:  0002,  Error:  2  -  b  -  Source: cd");
+    EXPECT_TRUE(ErrorListingLines("").empty());
+}
+
+TEST(BuildListing, SizeLines)
+{
+    EXPECT_TRUE(SizeLines("1|2|3|4|5|6|7|8").empty());
+    const auto lines = SizeLines("1200|7|10|2|5|30|4|12|0");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Program size:    1200 bytes      (7% used)");
+    EXPECT_EQ(lines[1], "Variable Space:   Local Process:  10 Numerics,  2 Strings,     (5% used)");
+    EXPECT_EQ(lines[2], "Variable Space:  Global Process:  30 Numerics,  4 Strings,     (12% used)");
+}
+
+TEST(BuildListing, CompileOptions)
+{
+    EXPECT_EQ(CompileOptionText(true), "D");
+    EXPECT_EQ(CompileOptionText(false), "CD");
+}
+
+TEST(DeviceVersion, ComparesTheBracketedVersion)
+{
+    struct Case {
+        const char *SoftId;
+        const char *ProjectVersion;
+        const char *Text;
+        bool AtLeast;
+    } cases[] = {
+        {"MV31 SYS [2.10] 2026", "2.0", "2.10", true},
+        {"MV31 SYS [2.0]", "2.0", "2.0", true},
+        {"MV31 SYS [1.9]", "2.0", "1.9", false},
+        {"MV31 SYS 2.0", "2.0", "0", false},
+        {"MV31 SYS 2.0", "0", "0", true},
+        {"[]", "1", "0", false},
+        {"[3.0", "1", "0", false},
+        {"(unknown)", "[unknown]", "0", true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DeviceVersionText(c.SoftId), c.Text) << c.SoftId;
+        EXPECT_EQ(DeviceVersionAtLeast(c.SoftId, c.ProjectVersion), c.AtLeast) << c.SoftId;
+    }
+}
+
+TEST(ProgramActions, StepsOfEachAction)
+{
+    using S = ProgramStep;
+    const std::vector<S> none;
+    struct Case {
+        int Action;
+        std::vector<S> Steps;
+    } cases[] = {
+        {1, {{S::MemoryRun}}},
+        {2, {{S::Control, 6, 3}}},
+        {3, {{S::Control, 6, 0}, {S::WaitEvents, 0, 0, 0, 200}}},
+        {4, {{S::Control, 2, 3, 42}}},
+        {5, none},
+        {6, {{S::Control, 6, 0}, {S::Control, 2, 1, 1}}},
+        {7, {{S::Control, 6, 0}, {S::Control, 2, 2, 2}, {S::WaitBusy, 0, 0, 0, 250}, {S::Control, 2, 1, 3}}},
+        {8, none},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProgramActionSteps(c.Action, 3, 42), c.Steps) << c.Action;
+}
+
+TEST(ProgramActions, FileNumberAnswers)
+{
+    EXPECT_EQ(FlashProgramNumberFromAnswer(""), 0);
+    EXPECT_EQ(FlashProgramNumberFromAnswer(nullptr), 0);
+    EXPECT_EQ(FlashProgramNumberFromAnswer("12.7x"), 12);
+    EXPECT_EQ(FlashProgramNumberFromAnswer(" 501"), 501);
+    EXPECT_EQ(FlashProgramNumberFromAnswer("abc"), 0);
+    EXPECT_EQ(ProgramFileId(500), 197108);
+}
+
+} // namespace
