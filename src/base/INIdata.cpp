@@ -36,10 +36,22 @@ bool NamesSection(const std::string &line, const std::string &wantedHeader)
     return UpperText(TrimBlanks(line)) == wantedHeader;
 }
 
+// A key or value written as one line: line breaks become blanks.
+std::string OneLine(std::string text)
+{
+    for (char &c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
 } // namespace
 
 bool ReadWholeFile(const std::string &Path, std::string &Content)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(Path, ec))
+        return false;
     std::ifstream in(Path, std::ios::binary);
     if (!in)
         return false;
@@ -53,34 +65,44 @@ bool ReadWholeFile(const std::string &Path, std::string &Content)
 
 bool WriteFileReplacing(const std::string &Path, const std::string &Content)
 {
-    std::string temp = Path + ".tmp~";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Replace what a symbolic link points at, not the link itself.
+    fs::path target = Path;
+    if (fs::is_symlink(target, ec)) {
+        target = fs::weakly_canonical(target, ec);
+        if (ec)
+            return false;
+    }
+    fs::path temp = target;
+    temp += ".tmp~";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
             return false;
         out.write(Content.data(), static_cast<std::streamsize>(Content.size()));
-        out.flush();
+        out.close();
         if (!out) {
-            out.close();
-            std::remove(temp.c_str());
+            fs::remove(temp, ec);
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, Path, ec);
+    if (fs::exists(target, ec))
+        fs::permissions(temp, fs::status(target, ec).permissions(), ec);
+    fs::rename(temp, target, ec);
     if (ec) {
-        std::remove(temp.c_str());
+        fs::remove(temp, ec);
         return false;
     }
     return true;
 }
 
-std::string GPPS(const std::string &Section, const std::string &Key, const std::string &Default,
-                 const std::string &Path)
+std::optional<std::string> FindSettingsValue(const std::string &Section, const std::string &Key,
+                                             const std::string &Path)
 {
     std::string text;
     if (!ReadWholeFile(Path, text))
-        return Default;
+        return std::nullopt;
     const std::string header = "[" + UpperText(Section) + "]";
     const std::string key = UpperText(Key);
     bool inSection = false;
@@ -94,13 +116,18 @@ std::string GPPS(const std::string &Section, const std::string &Key, const std::
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos)
-            return Default;
-        if (inSection && UpperText(line.substr(0, eq)) == key) {
-            std::string value = line.substr(eq + 1);
-            return value.empty() ? Default : value;
-        }
+            return std::nullopt;
+        if (inSection && UpperText(line.substr(0, eq)) == key)
+            return line.substr(eq + 1);
     }
-    return Default;
+    return std::nullopt;
+}
+
+std::string GPPS(const std::string &Section, const std::string &Key, const std::string &Default,
+                 const std::string &Path)
+{
+    std::optional<std::string> value = FindSettingsValue(Section, Key, Path);
+    return value && !value->empty() ? *value : Default;
 }
 
 void WPPS(const std::string &Section, const std::string &Key, const std::string &Value,
@@ -111,7 +138,7 @@ void WPPS(const std::string &Section, const std::string &Key, const std::string 
         return;
     const std::string header = "[" + UpperText(Section) + "]";
     const std::string key = UpperText(Key);
-    const std::string keyLine = Key + "=" + Value + "\r\n";
+    const std::string keyLine = OneLine(Key) + "=" + OneLine(Value) + "\r\n";
     bool inSection = false, keySeen = false, written = false;
     std::string out;
     for (const std::string &line : SplitLines(text)) {
@@ -126,6 +153,7 @@ void WPPS(const std::string &Section, const std::string &Key, const std::string 
             inSection = keySeen = false;
             written = true;
         } else if (IsHeader(line) && !written && NamesSection(line, header)) {
+            // a repeated section after the write is left alone: one key line is replaced
             inSection = true;
         }
         if (inSection && keySeen) {

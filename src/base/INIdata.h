@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 // Settings files: sections in square brackets, key lines "key=value", names
@@ -11,9 +12,16 @@
 std::string GPPS(const std::string &Section, const std::string &Key, const std::string &Default,
                  const std::string &Path);
 
+// The value of Key in Section as stored, empty values included; nothing when
+// the file cannot be read, the key is missing or a malformed line comes first.
+// GPPS is this with empty values turned into the default.
+std::optional<std::string> FindSettingsValue(const std::string &Section, const std::string &Key,
+                                             const std::string &Path);
+
 // Sets Key to Value in Section of the existing file at Path. Never creates a
 // file; a missing file or a malformed line leaves the file as it was. The new
-// content replaces the old only once it is completely written.
+// content replaces the old only once it is completely written. Line breaks in
+// Key or Value become blanks, so a value can never add lines of its own.
 void WPPS(const std::string &Section, const std::string &Key, const std::string &Value,
           const std::string &Path);
 
@@ -21,5 +29,6 @@ void WPPS(const std::string &Section, const std::string &Key, const std::string 
 // failure never leaves a half-written file. Returns false when it could not.
 bool WriteFileReplacing(const std::string &Path, const std::string &Content);
 
-// Reads a whole file as bytes; false when it cannot be opened.
+// Reads a whole file as bytes; false when it cannot be opened or read (a folder
+// is not a file).
 bool ReadWholeFile(const std::string &Path, std::string &Content);

@@ -1,7 +1,7 @@
 #include "LeadingNumber.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -17,23 +17,44 @@ int HexValue(char c)
     return -1;
 }
 
-} // namespace
-
-double LeadingNumber(std::string_view text)
+size_t SkipBlanks(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
-    if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'H' || text[i + 1] == 'h')) {
-        double value = 0;
-        for (i += 2; i < text.size() && HexValue(text[i]) >= 0; ++i)
-            value = value * 16 + HexValue(text[i]);
-        return value;
-    }
-    // Collect sign, digits, one decimal point and an exponent with digits.
-    std::string num;
+    return i;
+}
+
+bool IsHexPrefix(std::string_view text, size_t i)
+{
+    return i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'H' || text[i + 1] == 'h');
+}
+
+// The hexadecimal digits that follow "&H" at position i.
+std::string_view HexDigits(std::string_view text, size_t i)
+{
+    size_t end = i + 2;
+    while (end < text.size() && HexValue(text[end]) >= 0)
+        ++end;
+    return text.substr(i + 2, end - i - 2);
+}
+
+double HexNumber(std::string_view digits)
+{
+    double value = 0;
+    for (char c : digits)
+        value = value * 16 + HexValue(c);
+    return std::isfinite(value) ? value : 0;
+}
+
+// Sign, digits with at most one decimal point, and an exponent ("E" or "D")
+// when digits follow it; 0 when there are no digits.
+double DecimalNumber(std::string_view text, size_t i)
+{
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        num += text[i++];
+        negative = text[i++] == '-';
+    std::string num;
     bool digits = false;
     while (i < text.size() && IsDigit(text[i])) {
         num += text[i++];
@@ -51,7 +72,7 @@ double LeadingNumber(std::string_view text)
     if (i + 1 < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         size_t j = i + 1;
         std::string exp = "e";
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+        if (text[j] == '+' || text[j] == '-')
             exp += text[j++];
         if (j < text.size() && IsDigit(text[j])) {
             while (j < text.size() && IsDigit(text[j]))
@@ -59,10 +80,37 @@ double LeadingNumber(std::string_view text)
             num += exp;
         }
     }
-    double value = std::strtod(num.c_str(), nullptr);
-    if (!std::isfinite(value))
+    if (num[0] == '.')
+        num.insert(num.begin(), '0');
+    double value = 0;
+    auto res = std::from_chars(num.data(), num.data() + num.size(), value);
+    if (res.ec != std::errc() || !std::isfinite(value))
         return 0;
-    return value;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double LeadingNumber(std::string_view text)
+{
+    size_t i = SkipBlanks(text);
+    if (IsHexPrefix(text, i))
+        return HexNumber(HexDigits(text, i));
+    return DecimalNumber(text, i);
+}
+
+double TypedNumber(std::string_view text)
+{
+    size_t i = SkipBlanks(text);
+    if (!IsHexPrefix(text, i))
+        return DecimalNumber(text, i);
+    std::string_view digits = HexDigits(text, i);
+    if (digits.size() > 8)
+        digits = digits.substr(digits.size() - 8);
+    auto value = static_cast<uint32_t>(HexNumber(digits));
+    if (digits.size() <= 4)
+        return static_cast<int16_t>(static_cast<uint16_t>(value));
+    return static_cast<int32_t>(value);
 }
 
 int64_t RoundHalfEven(double value)

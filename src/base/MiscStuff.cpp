@@ -1,5 +1,7 @@
 #include "MiscStuff.h"
 
+#include "LeadingNumber.h"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -92,12 +94,18 @@ std::string QuoteText(std::string_view Text)
 
 std::string UnquoteText(std::string_view Text)
 {
-    if (Text == "\"\"")
-        return {};
+    // The enclosing marks go first, so a quoted text that itself begins or ends
+    // with a mark ("""" is one mark) keeps it.
+    if (Text.size() >= 2 && Text.front() == '"' && Text.back() == '"')
+        Text = Text.substr(1, Text.size() - 2);
     std::string out;
     for (size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] != '"' || (i + 1 < Text.size() && Text[i + 1] == '"'))
+        if (Text[i] != '"') {
             out += Text[i];
+        } else if (i + 1 < Text.size() && Text[i + 1] == '"') {
+            out += '"'; // a doubled mark gives one
+            ++i;
+        }
     }
     return out;
 }
@@ -125,10 +133,10 @@ template <typename Real> std::string RealText(Real value)
         // More than 25 decimals: round to 25.
         res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 25);
         text.assign(buf, res.ptr);
-        while (!text.empty() && text.back() == '0')
+        while (text.back() == '0')
             text.pop_back();
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
+        if (text.back() == '.')
+            text += '0'; // at least one digit after the point
     }
     return text;
 }
@@ -145,37 +153,24 @@ float Log10OrFloor(double Value)
 {
     if (!(Value > 0))
         return -99.0f;
-    return static_cast<float>(std::log10(static_cast<float>(Value)));
+    return static_cast<float>(std::log10(Value));
 }
-
-namespace {
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 std::string TekHexData(std::string_view Text)
 {
+    // %LLTCCNA..AD..D: record length LL (hex), type T, checksum CC, address length
+    // N (one decimal digit), N address digits, then the data. Both lengths are read
+    // by the leading-number rule, so a damaged record reads as length 0.
     std::string out;
     size_t p = Text.find('%');
     while (p != std::string_view::npos) {
-        // %LLTTCCA...: record length (2 hex), type, checksum (2), address length (1 digit).
-        if (p + 7 > Text.size())
-            break;
-        int hi = HexDigit(Text[p + 1]), lo = HexDigit(Text[p + 2]);
-        char al = Text[p + 6];
-        if (hi < 0 || lo < 0 || al < '0' || al > '9')
-            break;
-        long recordLength = hi * 16 + lo;
-        long addressLength = al - '0';
+        std::string_view rest = Text.substr(p + 1);
+        long recordLength = static_cast<long>(LeadingNumber("&H" + std::string(rest.substr(0, 2))));
+        long addressLength = p + 6 < Text.size() ? static_cast<long>(LeadingNumber(Text.substr(p + 6, 1))) : 0;
         size_t dataStart = p + 7 + static_cast<size_t>(addressLength);
-        long dataLength = recordLength - addressLength - 6;
-        if (dataStart > Text.size())
+        if (dataStart >= Text.size())
             break;
+        long dataLength = recordLength - addressLength - 6;
         if (dataLength > 0)
             out.append(Text.substr(dataStart, static_cast<size_t>(dataLength)));
         p = Text.find('%', dataStart);
@@ -208,5 +203,5 @@ void WaitMs(uint32_t Ms)
 {
     const uint32_t start = TickCount();
     while (TicksSince(start, TickCount()) <= Ms)
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
