@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The platform side of mvsim: a pseudo-terminal whose slave stands for the
+// instrument's serial port, standard input as the parent's lifeline, and the
+// stop signals. All POSIX calls of the simulator live in Pty.cpp.
+class Pty {
+public:
+    Pty() = default;
+    ~Pty();
+    Pty(const Pty &) = delete;
+    Pty &operator=(const Pty &) = delete;
+
+    // Opens the pseudo-terminal in raw mode at `baud` and makes `linkPath` a
+    // symbolic link to its slave (an existing symbolic link there is replaced,
+    // anything else is left alone and refused).
+    bool Open(const std::string &linkPath, int baud, std::string &error);
+    const std::string &SlavePath() const { return slavePath_; }
+    // The speed the host has set on its side; 0 when it is not a standard speed.
+    int HostBaud() const;
+
+    struct Events {
+        std::string fromHost;
+        std::vector<std::string> commands; // lines read from standard input
+        bool stop = false;                 // stop signal or end of standard input
+    };
+    // Waits at most timeoutMs for bytes from the host, standard input or a stop signal.
+    Events Wait(int timeoutMs);
+    // Sends bytes to the host; what the line cannot take now is kept and sent later.
+    void Write(const std::string &bytes);
+    bool HasPendingOutput() const { return !pending_.empty(); }
+    void Close();
+
+private:
+    void FlushPending();
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_, linkPath_, stdinLine_;
+    std::string pending_;
+    bool stdinOpen_ = true;
+};
+
+// SIGTERM, SIGINT and SIGHUP end Pty::Wait with stop; SIGPIPE is ignored.
+void InstallStopSignals();

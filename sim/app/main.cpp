@@ -1,0 +1,117 @@
+// mvsim: the simulated instrument on a pseudo-terminal.
+#include "EngineChoice.h"
+#include "Instrument.h"
+#include "Pty.h"
+#include "SimCommandLine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t NowUs()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+fs::path ProgramFolder(const char *argv0)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::absolute(argv0).parent_path() : self.parent_path();
+}
+
+std::string FreshTempFolder()
+{
+    std::random_device rd;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "mvsim-%08x", static_cast<unsigned>(rd()));
+        const fs::path dir = fs::temp_directory_path() / name;
+        std::error_code ec;
+        if (fs::create_directory(dir, ec))
+            return dir.string();
+    }
+    return {};
+}
+
+int Fail(const std::string &message)
+{
+    std::fprintf(stderr, "mvsim: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    mvsim::SimCommandLine cl;
+    std::string error;
+    if (!mvsim::ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), cl, error)) {
+        std::fprintf(stderr, "mvsim: %s\n%s", error.c_str(), mvsim::SimUsage());
+        return 2;
+    }
+    const std::string targetsDir = cl.targetsDir.empty() ? (ProgramFolder(argv[0]) / "targets").string() : cl.targetsDir;
+    mvsim::InstrumentOptions opt;
+    if (!mvsim::LoadSimTarget(targetsDir, cl.type, cl.version, opt.target, error))
+        return Fail(error);
+    const bool tempState = cl.stateDir.empty();
+    opt.stateDir = tempState ? FreshTempFolder() : cl.stateDir;
+    if (opt.stateDir.empty())
+        return Fail("cannot make a temporary state folder");
+    opt.serial = cl.serial;
+    opt.throttle = cl.throttle;
+    opt.faults = cl.faults;
+    opt.engine = mvsim::MakeProgramEngine();
+    const std::string stateDir = opt.stateDir;
+
+    mvsim::Instrument instrument(std::move(opt));
+    if (!instrument.Start(NowUs(), error))
+        return Fail(error);
+    InstallStopSignals();
+    Pty pty;
+    if (!pty.Open(cl.link, instrument.LineBaud(), error))
+        return Fail(error);
+    std::printf("READY %s\n", pty.SlavePath().c_str());
+    std::fflush(stdout);
+
+    constexpr int kProgramTickMs = 2; // how often running programs get their turn
+    for (;;) {
+        uint64_t now = NowUs();
+        const uint64_t due = instrument.NextDueUs();
+        int timeoutMs = due == UINT64_MAX ? 1000 : static_cast<int>(std::min<uint64_t>((due > now ? due - now : 0) / 1000, 1000));
+        if (instrument.ProgramsMayRun())
+            timeoutMs = std::min(timeoutMs, kProgramTickMs);
+        const Pty::Events ev = pty.Wait(timeoutMs);
+        now = NowUs();
+        if (ev.stop)
+            break;
+        for (const std::string &command : ev.commands) {
+            if (command == "restart" || command == "power")
+                instrument.PowerCycle(now);
+            else if (command == "boot")
+                instrument.PowerCycle(now, true);
+        }
+        const int hostBaud = pty.HostBaud();
+        const auto heard = [&](int baud) { return cl.anyBaud || hostBaud == 0 || hostBaud == baud; };
+        if (!ev.fromHost.empty() && heard(instrument.LineBaud()))
+            instrument.Receive(ev.fromHost, now);
+        instrument.Advance(now);
+        for (const mvsim::OutChunk &chunk : instrument.TakeOutput(now))
+            if (heard(chunk.baud))
+                pty.Write(chunk.bytes);
+    }
+    instrument.Flush();
+    pty.Close();
+    if (tempState) {
+        std::error_code ec;
+        fs::remove_all(stateDir, ec);
+    }
+    return 0;
+}

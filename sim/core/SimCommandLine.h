@@ -1,0 +1,28 @@
+#pragma once
+#include "FaultInjector.h"
+
+#include <string>
+#include <vector>
+
+namespace mvsim {
+
+// mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]
+//       [--fault SPEC] [--targets DIR] [--version V] [--any-baud]
+struct SimCommandLine {
+    int type = 0;
+    std::string link;
+    std::string stateDir;
+    std::string serial = "SN000001";
+    bool throttle = false;
+    FaultSpec faults;
+    std::string targetsDir; // empty: "targets" beside the executable
+    std::string version;    // empty: the newest version of the type
+    bool anyBaud = false;   // serve whatever speed the host has set
+};
+
+// False with a message for unknown options, missing values or bad values.
+bool ParseSimCommandLine(const std::vector<std::string> &args, SimCommandLine &out, std::string &error);
+
+const char *SimUsage();
+
+} // namespace mvsim
