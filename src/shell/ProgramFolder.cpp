@@ -17,7 +17,7 @@ std::string ProgramFolder()
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
-void SetProgramFolder(const std::string &Folder) { FolderOverride() = Folder; }
+void OverrideProgramFolder(const std::string &Folder) { FolderOverride() = Folder; }
 
 std::string FolderPath(std::string_view Folder, std::string_view Relative)
 {

@@ -6,7 +6,7 @@
 
 // The folder of the running executable, unless a test has set another.
 std::string ProgramFolder();
-void SetProgramFolder(const std::string &Folder);
+void OverrideProgramFolder(const std::string &Folder);
 
 // A path under the program folder; Relative may separate its parts with "\"
 // or "/" (as the product's texts do), e.g. InProgramFolder("targets\\targets.dat").

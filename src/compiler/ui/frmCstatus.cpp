@@ -1,0 +1,93 @@
+#include "frmCstatus.h"
+
+#include "CstatusLine.h"
+#include "ShellState.h"
+#include "ShellWindow.h"
+#include "WindowPlacement.h"
+
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<frmCstatus> &Current()
+{
+    static QPointer<frmCstatus> window;
+    return window;
+}
+
+constexpr int HeightTwips = 1400;
+constexpr int MinInnerTwips = 1600;
+} // namespace
+
+std::function<void(const std::string &, int)> frmCstatus::SelectSourceLine;
+
+frmCstatus::frmCstatus()
+{
+    setObjectName("frmCstatus");
+    setWindowTitle("Compiler Status/Errors");
+    setAttribute(Qt::WA_DeleteOnClose);
+    lstStatus_ = new QListWidget(this);
+    lstStatus_->setObjectName("lstStatus");
+    lstStatus_->setUniformItemSizes(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lstStatus_);
+    connect(lstStatus_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { LineClicked(lstStatus_->row(item)); });
+}
+
+frmCstatus &frmCstatus::Instance()
+{
+    if (!Current())
+        Current() = new frmCstatus();
+    return *Current();
+}
+
+bool frmCstatus::Loaded() { return !Current().isNull(); }
+
+void frmCstatus::AddItem(const std::string &textstring) { lstStatus_->addItem(QString::fromLatin1(textstring)); }
+
+void frmCstatus::ClearItems() { lstStatus_->clear(); }
+
+void frmCstatus::ShowInMain()
+{
+    ShellWindow *main = MainWindow();
+    if (!main) {
+        show();
+        return;
+    }
+    main->ShowChildWindow(this);
+    if (!placed_)
+        PlaceInMain();
+}
+
+// Full inner width at the left edge, 1400 twips high, at the bottom of the
+// main window's inner area when that is higher than 1600 twips.
+void frmCstatus::PlaceInMain()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    placed_ = true;
+    const QSize inner = sub->mdiArea()->viewport()->size();
+    const double dpi = logicalDpiY();
+    const int height = PixelsFromTwips(HeightTwips, dpi);
+    const int top = TwipsFromPixels(inner.height(), dpi) > MinInnerTwips ? inner.height() - height : height;
+    sub->setGeometry(0, top, inner.width(), height);
+}
+
+void frmCstatus::LineClicked(int Row)
+{
+    QListWidgetItem *item = lstStatus_->item(Row);
+    if (!item)
+        return;
+    std::string file;
+    int line = 0;
+    if (!StatusLineSource(item->text().toLatin1().toStdString(), file, line))
+        return;
+    if (Shell().SourceWindowOpen && SelectSourceLine)
+        SelectSourceLine(file, line);
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// The start-up switches "/HOP", "/ACX path" and "/END".
+struct StartupSwitches {
+    bool Hop = false;
+    bool Acx = false;
+    bool End = false;
+    std::string AcxPath; // full path of the auto-configuration script
+};
+
+// Reads the switches from the command line text (the arguments joined by
+// blanks). "/ACX" takes the rest of the line after itself and one separating
+// character as the script's path, so it must come last; the other switches are
+// looked for before it only, so a path such as /tmp/hop/x.acx switches nothing
+// on. A path with a drive ("C:") or beginning with "/" is used as it is; any
+// other path lies in ProgramFolder.
+StartupSwitches ParseCommandLine(const std::string &CommandLine, const std::string &ProgramFolder);
