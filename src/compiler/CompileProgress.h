@@ -18,4 +18,7 @@ public:
     virtual void Counters(long Lines, long Errors, const std::string &SourceName) = 0;
     // The compilation ended (every path): close the window.
     virtual void Close() {}
+    // A message the user must see (a message box in the window), e.g. an
+    // error file that cannot be written.
+    virtual void Message(const std::string &Text) { (void)Text; }
 };

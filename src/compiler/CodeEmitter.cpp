@@ -1,0 +1,127 @@
+#include "CodeEmitter.h"
+
+#include "CompileProgress.h"
+#include "CompilerErrors.h"
+#include "CompilerFailure.h"
+#include "CompilerState.h"
+#include "PassProgress.h"
+
+#include <cstdio>
+
+using vtp::Op;
+
+namespace {
+constexpr std::string_view kPlaceholder = "*****";
+constexpr size_t kDebugFlushSize = 1 << 20;
+
+void AppendQuoted(std::string &out, std::string_view text)
+{
+    out += '"';
+    out.append(text);
+    out += '"';
+}
+} // namespace
+
+int64_t Emit(Compiler &C, std::string_view Text)
+{
+    int64_t at = static_cast<int64_t>(C.code.size());
+    C.code.append(Text);
+    C.statementText.append(Text);
+    if (static_cast<int64_t>(C.code.size()) >= C.target.size)
+        ReportError(C, 1030);
+    return at;
+}
+
+int64_t EmitOp(Compiler &C, Op op, std::string_view A, std::string_view B)
+{
+    std::string text(vtp::Code(op));
+    text.append(A).append(B);
+    return Emit(C, text);
+}
+
+void EndStatement(Compiler &C)
+{
+    if (C.project.debug)
+        EmitOp(C, Op::StatementEnd);
+    std::string &out = C.debugBuffer;
+    out += std::to_string(C.statementStart);
+    out += ',';
+    AppendQuoted(out, C.statementText);
+    out += ',';
+    out += std::to_string(C.reader.lineNumber);
+    out += ',';
+    AppendQuoted(out, C.reader.currentLine);
+    out += ',';
+    AppendQuoted(out, C.reader.currentFile);
+    out += "\r\n";
+    if (out.size() >= kDebugFlushSize)
+        FlushDebugRecords(C);
+    C.statementStart = static_cast<int64_t>(C.code.size());
+    C.statementText.clear();
+    if (++C.endedSinceProgress >= 10) {
+        C.endedSinceProgress = 0;
+        ShowCodeProgress(C);
+    }
+}
+
+void FlushDebugRecords(Compiler &C)
+{
+    if (C.debugBuffer.empty() || C.debugPath.empty())
+        return;
+    FILE *f = std::fopen(C.debugPath.c_str(), "ab");
+    bool ok = f && std::fwrite(C.debugBuffer.data(), 1, C.debugBuffer.size(), f) == C.debugBuffer.size();
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    C.debugBuffer.clear();
+    if (!ok)
+        FailFileAccess(C.debugPath);
+}
+
+std::string NewInternalLabel(Compiler &C) { return "_ID" + std::to_string(++C.internalLabels); }
+
+void DefineLabel(Compiler &C, const std::string &Name, const std::string &Marker)
+{
+    LabelRecord r;
+    r.name = Name;
+    r.marker = Marker;
+    r.scope = C.CurrentScope();
+    r.statement = C.reader.statementsRead;
+    r.line = C.reader.lineNumber;
+    r.file = C.reader.currentFile;
+    r.address = static_cast<int32_t>(C.code.size());
+    C.symbols.AddLabel(std::move(r));
+}
+
+int64_t EmitForwardJump(Compiler &C, Op op, const std::string &Target)
+{
+    int64_t at = EmitOp(C, op, "IN", kPlaceholder);
+    C.fixups.push_back({Cut32(Target), Cut32(C.CurrentScope()), static_cast<int64_t>(C.code.size()) - 5});
+    return at;
+}
+
+void ResolveFixups(Compiler &C)
+{
+    for (const Fixup &f : C.fixups) {
+        int64_t address;
+        if (int l = C.symbols.FindLabel(f.target, f.scope); l >= 0)
+            address = C.symbols.labels[l].address;
+        else if (int s = C.symbols.FindSub(f.target); s >= 0)
+            address = C.symbols.subs[s].entry;
+        else if (int fn = C.symbols.FindFunction(f.target); fn >= 0)
+            address = C.symbols.functions[fn].entry;
+        else {
+            ReportError(C, 1064, f.target + " [" + f.scope + "]");
+            continue;
+        }
+        if (address > 99999) {
+            // Five digits cannot hold the address: the code is too large for jumps.
+            ReportError(C, 1030);
+            continue;
+        }
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%05lld", static_cast<long long>(address));
+        if (f.position < 0 || static_cast<int64_t>(C.code.size()) < f.position + 5)
+            continue;
+        C.code.replace(static_cast<size_t>(f.position), 5, digits);
+    }
+}

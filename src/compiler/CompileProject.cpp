@@ -1,0 +1,138 @@
+#include "CompileProject.h"
+
+#include "CodeEmitter.h"
+#include "CompileProgress.h"
+#include "CompilerErrors.h"
+#include "CompilerFailure.h"
+#include "CompilerState.h"
+#include "Declarations.h"
+#include "OutputFiles.h"
+#include "PassProgress.h"
+#include "ProjectReading.h"
+#include "Statements.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace {
+
+std::string &ProgramFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string DefaultTargetFolder()
+{
+    std::string base = ProgramFolder().empty() ? std::string(".") : ProgramFolder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(base + "/targets", ec) && std::filesystem::is_directory(base + "/Targets", ec))
+        return base + "/Targets/";
+    return base + "/targets/";
+}
+
+std::string WithSeparator(const std::string &folder)
+{
+    if (folder.empty())
+        return DefaultTargetFolder();
+    char last = folder.back();
+    return last == '/' || last == '\\' ? folder : folder + "/";
+}
+
+// Sum of the source sizes; a missing source is the failure 53.
+int64_t SourceSizes(Compiler &C)
+{
+    int64_t total = 0;
+    for (int n = 1; n <= static_cast<int>(C.reader.sources.size()); ++n) {
+        std::string path = C.reader.SourcePath(n);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            throw CompileFailure{kFailFileNotFound, "File not found", "Source: " + path};
+        total += static_cast<int64_t>(std::filesystem::file_size(path, ec));
+    }
+    return total;
+}
+
+void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &TargetFolder, std::string &Summary)
+{
+    ShowPhase(C, "[Reading Project Data...]", 4);
+    ReadProjectData(C, ProjectFile, ProgramFolder().empty() ? "." : ProgramFolder());
+    std::remove(C.errorPath.c_str());
+    std::remove(C.debugPath.c_str());
+    ShowPhase(C, "[Reading Project Data...]", 7);
+    C.totalSize = SourceSizes(C);
+    TargetLoadResult target = LoadTarget(WithSeparator(TargetFolder), C.project.target, C.project.version, C.target);
+    if (target.error)
+        ReportError(C, target.error, target.detail);
+    ShowPhase(C, "[Importing External Symbols...]", 10);
+    DeclarationPass(C);
+    AllocateRegisters(C);
+    CodePass(C);
+    ResolveFixups(C);
+    ShowPhase(C, "[Writing Output Files...]", 90);
+    if (C.display && C.progress)
+        C.progress->Counters(C.reader.statementsRead, C.errorCount, C.project.name + ".sym");
+    WriteSymbolFile(C);
+    if (C.display && C.progress)
+        C.progress->Counters(C.reader.statementsRead, C.errorCount, C.project.name + ".obc");
+    WriteProgramFile(C);
+    FlushDebugRecords(C);
+    Summary = SummaryText(C);
+}
+
+} // namespace
+
+std::string Compiler::CurrentScope() const
+{
+    auto nameOf = [this](const auto &table) {
+        return blockIndex >= 0 && blockIndex < static_cast<int>(table.size()) ? table[blockIndex].name
+                                                                              : std::string();
+    };
+    switch (blockKind) {
+    case BlockProcess: return nameOf(symbols.processes);
+    case BlockSub: return nameOf(symbols.subs);
+    case BlockFunction: return nameOf(symbols.functions);
+    case BlockOutside: return "_GLOBAL";
+    default: return std::string();
+    }
+}
+
+std::string Compiler::OutputPath(const std::string &Extension) const
+{
+    return project.folder + "/" + project.name + Extension;
+}
+
+void SetProgramFolder(const std::string &Folder) { ProgramFolder() = Folder; }
+
+int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+                   const std::string &TargetFolder, CompileProgress *Progress)
+{
+    Compiler C;
+    C.progress = Progress;
+    C.stopAtFirst = Options.find('C') == std::string::npos;
+    C.display = Options.find('D') != std::string::npos;
+    if (C.display && C.progress) {
+        C.progress->Open();
+        C.progress->Phase("[Initialization...]", 0);
+    }
+    C.reader.reportError = [&C](int code) { ReportError(C, code); };
+    try {
+        RunPhases(C, ProjectFile, TargetFolder, Summary);
+    } catch (const CompileEndedEarly &) {
+    } catch (const CompileFailure &f) {
+        ReportFailure(C, f.number, f.description, f.source);
+    } catch (const std::bad_alloc &) {
+        ReportFailure(C, 7, "Out of memory", "");
+    }
+    try {
+        FlushDebugRecords(C);
+    } catch (const CompileFailure &f) {
+        ReportFailure(C, f.number, f.description, f.source);
+    }
+    C.reader.CloseSource();
+    if (C.display && C.progress)
+        C.progress->Close();
+    return static_cast<int>(std::min<int64_t>(C.errorCount, INT32_MAX));
+}

@@ -1,0 +1,300 @@
+#include "SourceReader.h"
+
+#include "CompilerFailure.h"
+#include "INIdata.h"
+
+#include <cstdint>
+
+namespace {
+
+const std::string kEmpty;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; } // after Upper
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c)
+{
+    c = Upper(c);
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The line followed by CR LF; characters beyond it read as 0.
+class LineText {
+public:
+    explicit LineText(std::string_view line) : line_(line) {}
+    char operator[](size_t p) const
+    {
+        if (p < line_.size())
+            return line_[p];
+        return p == line_.size() ? '\r' : p == line_.size() + 1 ? '\n' : '\0';
+    }
+    size_t size() const { return line_.size() + 2; }
+
+private:
+    std::string_view line_;
+};
+
+} // namespace
+
+const std::string &Statement::Text(int i) const
+{
+    return i >= 0 && i < kStatementSize ? text[i] : kEmpty;
+}
+
+void Statement::Clear()
+{
+    for (int i = 0; i < kMaxTokens; ++i) {
+        text[i].clear();
+        type[i] = TokNone;
+    }
+}
+
+std::string FileNameOf(std::string_view Path)
+{
+    size_t p = Path.find_last_of("\\/:");
+    return std::string(p == std::string_view::npos ? Path : Path.substr(p + 1));
+}
+
+std::string SourceReader::SourcePath(int n) const
+{
+    const SourceEntry &e = sources[n - 1];
+    if (e.kind == 2)
+        return e.name;
+    std::string name = e.name;
+    for (char &c : name)
+        if (c == '\\')
+            c = '/';
+    return projectFolder + "/" + name;
+}
+
+void SourceReader::OpenSource(const std::string &Path)
+{
+    CloseSource();
+    if (!ReadWholeFile(Path, content_))
+        FailFileAccess(Path);
+    pos_ = 0;
+    lineNumber = 0;
+    currentPath = Path;
+    currentFile = FileNameOf(Path);
+    open_ = true;
+}
+
+void SourceReader::CloseSource()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    content_.clear();
+    content_.shrink_to_fit();
+    pos_ = 0;
+}
+
+int SourceReader::ReadStatement()
+{
+    if (!open_)
+        return ReadNoFile;
+    while (pos_ < content_.size()) {
+        size_t end = content_.find('\n', pos_);
+        size_t next = end == std::string::npos ? content_.size() : end + 1;
+        if (end == std::string::npos)
+            end = content_.size();
+        size_t stop = end > pos_ && content_[end - 1] == '\r' ? end - 1 : end;
+        std::string_view line(content_.data() + pos_, stop - pos_);
+        pos_ = next;
+        ++lineNumber;
+        passChars += static_cast<int64_t>(line.size());
+        LineResult r = TokenizeLine(line);
+        if (r.holdsStatement) {
+            currentLine.assign(line);
+            return r.code;
+        }
+    }
+    return ReadEnd;
+}
+
+int SourceReader::StoreToken(int k, std::string &&text, uint8_t type)
+{
+    stmt.text[k] = std::move(text);
+    stmt.type[k] = type;
+    return k + 1;
+}
+
+SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
+{
+    stmt.Clear();
+    LineText s(Line);
+    size_t p = 0;
+    int k = 0;
+    while (p < s.size()) {
+        if (k > kMaxTokens - 1)
+            return {true, ReadOk};
+        char c = Upper(s[p]);
+        if (c == '*' && p == 0)
+            return {false, ReadOk};
+        if (c == ';' || c == '\'')
+            return {k > 0, ReadOk};
+        if (IsLetter(c) || c == '.') {
+            std::string name(1, c);
+            bool dotted = c == '.', underscore = false;
+            if (c == '.')
+                name = TopWithPrefix() + ".";
+            for (++p;; ++p) {
+                char d = Upper(s[p]);
+                if (!(IsLetter(d) || IsDigit(d) || d == '_' || d == '.'))
+                    break;
+                underscore |= d == '_';
+                dotted |= d == '.';
+                name += d;
+            }
+            if (dotted && underscore)
+                return {true, ReadBadSymbol};
+            uint8_t type = dotted ? TokDotted : TokWord;
+            if (!dotted && (name == "OR" || name == "AND" || name == "BAND" || name == "BXOR"))
+                type = TokOperator;
+            k = StoreToken(k, std::move(name), type);
+            continue;
+        }
+        if (c == '(' || c == ')' || c == ',') {
+            k = StoreToken(k, std::string(1, c), TokSeparator);
+            ++p;
+            continue;
+        }
+        if (c == '"') {
+            std::string literal(1, '"');
+            for (++p;; ++p) {
+                char d = s[p];
+                if (d == '\r')
+                    return {true, ReadOpenText};
+                if (d != '"') {
+                    literal += d;
+                    continue;
+                }
+                if (s[p + 1] == '"') {
+                    literal += "\"\"";
+                    ++p;
+                    continue;
+                }
+                literal += '"';
+                ++p;
+                break;
+            }
+            k = StoreToken(k, std::move(literal), TokText);
+            continue;
+        }
+        bool negative = c == '-' && IsDigit(s[p + 1]);
+        if (!negative && (c == '+' || c == '-' || c == '*' || c == '/' || c == '=' || c == '>' || c == '<')) {
+            char d = s[p + 1];
+            std::string op(1, c);
+            if ((c == '>' && d == '=') || (c == '<' && (d == '=' || d == '>')) ||
+                (c == '=' && (d == '<' || d == '>')))
+                op += d;
+            p += op.size();
+            k = StoreToken(k, std::move(op), TokOperator);
+            continue;
+        }
+        if (IsDigit(c) || negative) {
+            std::string number(1, c);
+            if (IsDigit(c) && Upper(s[p + 1]) == 'X') {
+                int64_t value = c - '0';
+                for (p += 2; HexValue(s[p]) >= 0; ++p) {
+                    value = value * 16 + HexValue(s[p]);
+                    if (value > INT32_MAX)
+                        FailOverflow();
+                }
+                k = StoreToken(k, std::to_string(value), TokNumber);
+                continue;
+            }
+            for (++p; IsDigit(s[p]); ++p)
+                number += s[p];
+            if (s[p] == '.')
+                for (number += s[p++]; IsDigit(s[p]); ++p)
+                    number += s[p];
+            if (Upper(s[p]) == 'E') {
+                number += s[p++];
+                if (s[p] == '-')
+                    number += s[p++];
+                for (; IsDigit(s[p]); ++p)
+                    number += s[p];
+            }
+            k = StoreToken(k, std::move(number), TokNumber);
+            continue;
+        }
+        if (c == '{') {
+            std::string operand;
+            for (++p;; ++p) {
+                char d = Upper(s[p]);
+                if (d == '}') {
+                    ++p;
+                    break;
+                }
+                if (!(IsLetter(d) || IsDigit(d) || d == '.' || d == '-' || d == '"' || d == ':' || d == '%'))
+                    return {true, ReadBadSymbol};
+                operand += d;
+            }
+            k = StoreToken(k, std::move(operand), TokInline);
+            continue;
+        }
+        if (c == '\r')
+            return {k > 0, ReadOk};
+        if (c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
+        return {true, ReadBadSymbol};
+    }
+    return {k > 0, ReadOk};
+}
+
+bool SourceReader::NextProjectStatement(int Mode)
+{
+    if (Mode == 1) {
+        currentSource = 1;
+        if (sources.empty())
+            return false;
+        OpenSource(SourcePath(1));
+        return true;
+    }
+    if (Mode == 3) {
+        CloseSource();
+        return false;
+    }
+    while (true) {
+        int r = ReadStatement();
+        ++statementsRead;
+        if (r == ReadOk)
+            return true;
+        if (r == ReadNoFile)
+            return false;
+        if (r == ReadEnd) {
+            CloseSource();
+            ++currentSource;
+            if (currentSource > static_cast<int>(sources.size()))
+                return false;
+            OpenSource(SourcePath(currentSource));
+            continue;
+        }
+        if (reportError)
+            reportError(r == ReadOpenText ? 1011 : 1012);
+    }
+}
+
+void SourceReader::PushWithPrefix(const std::string &Name)
+{
+    if (!Name.empty())
+        withStack_.push_back(Name);
+}
+
+void SourceReader::PopWithPrefix()
+{
+    if (!withStack_.empty())
+        withStack_.pop_back();
+}
+
+std::string SourceReader::TopWithPrefix() const
+{
+    return withStack_.empty() ? std::string() : withStack_.back();
+}

@@ -1,0 +1,163 @@
+#include "SymbolTables.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, 54> kReserved{
+    "PROCESS", "FUNCTION", "SUB",   "GLOBAL", "LOCAL",     "IMPORT", "EXPORT",  "CONST",
+    "END",     "EXIT",     "LET",   "LOOP",   "FOR",       "TO",     "STEP",    "NEXT",
+    "IF",      "THEN",     "ELSE",  "SELECT", "CASE",      "GOTO",   "GOSUB",   "LABEL",
+    "RETURN",  "CALL",     "LAUNCH", "FILE",  "WITH",      "ME",     "STOP",    "HALT",
+    "RESUME",  "WAIT",     "VAL",   "STR",    "ISTR",      "INT",    "ABS",     "LEN",
+    "NOT",     "NEG",      "LOG",   "EXP",    "CHR",       "ASC",    "MID",     "HALTUNTIL",
+    "SIN",     "HEX",      "SETBYTE", "GETBYTE", "NUMERIC", "STRING"};
+
+constexpr std::array<std::string_view, 18> kBuiltins{
+    "VAL", "STR", "ISTR", "INT", "ABS", "LEN", "NOT", "NEG", "LOG",
+    "EXP", "CHR", "ASC",  "MID", "HALTUNTIL", "SIN", "HEX", "GETBYTE", "ME"};
+
+const std::vector<int> kNoRecords;
+
+int Lookup(const std::unordered_map<std::string, int> &map, const std::string &key)
+{
+    auto it = map.find(key);
+    return it == map.end() ? -1 : it->second;
+}
+
+bool IsFileScope(std::string_view scope) { return !scope.empty() && scope[0] == '_'; }
+
+} // namespace
+
+std::string Cut32(std::string_view Text) { return std::string(Text.substr(0, kNameWidth)); }
+
+bool IsReserved(std::string_view Name)
+{
+    std::string_view cut = Name.substr(0, kNameWidth);
+    return std::find(kReserved.begin(), kReserved.end(), cut) != kReserved.end();
+}
+
+bool IsBuiltinFunction(std::string_view Name)
+{
+    return std::find(kBuiltins.begin(), kBuiltins.end(), Name) != kBuiltins.end();
+}
+
+std::string SymbolTables::Key(std::string_view a, std::string_view b)
+{
+    std::string key;
+    key.reserve(a.size() + b.size() + 1);
+    key.append(a).push_back('\x01');
+    key.append(b);
+    return key;
+}
+
+void SymbolTables::AddVariable(VariableRecord r)
+{
+    r.name = Cut32(r.name);
+    r.scope = Cut32(r.scope);
+    int i = static_cast<int>(variables_.size());
+    varByName_.try_emplace(r.name, i);
+    varByNameScope_.try_emplace(Key(r.name, r.scope), i);
+    varByNameFile_.try_emplace(Key(r.name, r.file), i);
+    if (IsFileScope(r.scope))
+        varByNameFileUnd_.try_emplace(Key(r.name, r.file), i);
+    varByScope_[r.scope].push_back(i);
+    variables_.push_back(std::move(r));
+}
+
+void SymbolTables::AddProcess(ProcessRecord r)
+{
+    r.name = Cut32(r.name);
+    processByName_.try_emplace(r.name, static_cast<int>(processes.size()));
+    processes.push_back(std::move(r));
+}
+
+void SymbolTables::AddSub(SubRecord r)
+{
+    r.name = Cut32(r.name);
+    subByName_.try_emplace(r.name, static_cast<int>(subs.size()));
+    subs.push_back(std::move(r));
+}
+
+void SymbolTables::AddFunction(FunctionRecord r)
+{
+    r.name = Cut32(r.name);
+    functionByName_.try_emplace(r.name, static_cast<int>(functions.size()));
+    functions.push_back(std::move(r));
+}
+
+void SymbolTables::AddLabel(LabelRecord r)
+{
+    r.name = Cut32(r.name);
+    r.scope = Cut32(r.scope);
+    int i = static_cast<int>(labels.size());
+    labelByNameScope_.try_emplace(Key(r.name, r.scope), i);
+    labelByName_.try_emplace(r.name, i);
+    labels.push_back(std::move(r));
+}
+
+bool SymbolTables::IsNameFree(std::string_view Name, std::string_view Scope, std::string_view File) const
+{
+    std::string name = Cut32(Name), scope = Cut32(Scope), file(File);
+    // Rule 1: same scope, or either scope global.
+    if (Lookup(varByNameScope_, Key(name, scope)) >= 0 || Lookup(varByNameScope_, Key(name, "_GLOBAL")) >= 0)
+        return false;
+    if (scope == "_GLOBAL" && Lookup(varByName_, name) >= 0)
+        return false;
+    // Rule 2: either scope file-wide, and the record declared in File.
+    if (IsFileScope(scope) ? Lookup(varByNameFile_, Key(name, file)) >= 0
+                           : Lookup(varByNameFileUnd_, Key(name, file)) >= 0)
+        return false;
+    // Rule 3: a label of the scope. Rule 4: a process, sub or function.
+    if (Lookup(labelByNameScope_, Key(name, scope)) >= 0)
+        return false;
+    return Lookup(processByName_, name) < 0 && Lookup(subByName_, name) < 0 &&
+           Lookup(functionByName_, name) < 0;
+}
+
+bool SymbolTables::FindVariable(std::string_view Name, std::string_view Scope, std::string_view CurrentFile,
+                                VariableFound &Found) const
+{
+    if (Name.size() > kNameWidth)
+        return false; // records hold at most 32 characters
+    std::string name(Name);
+    int best = Lookup(varByNameScope_, Key(name, Cut32(Scope)));
+    for (int i : {Lookup(varByNameScope_, Key(name, "_GLOBAL")), Lookup(varByNameFileUnd_, Key(name, CurrentFile))})
+        if (i >= 0 && (best < 0 || i < best))
+            best = i;
+    if (best < 0)
+        return false;
+    const VariableRecord &r = variables_[best];
+    Found.dataType = r.dataType;
+    Found.kind = r.kind;
+    Found.location = r.location;
+    Found.index = best;
+    return true;
+}
+
+int SymbolTables::FindProcess(std::string_view Name) const
+{
+    return Name.size() > kNameWidth ? -1 : Lookup(processByName_, std::string(Name));
+}
+
+int SymbolTables::FindSub(std::string_view Name) const
+{
+    return Name.size() > kNameWidth ? -1 : Lookup(subByName_, std::string(Name));
+}
+
+int SymbolTables::FindFunction(std::string_view Name) const
+{
+    return Name.size() > kNameWidth ? -1 : Lookup(functionByName_, std::string(Name));
+}
+
+int SymbolTables::FindLabel(std::string_view Name, std::string_view Scope) const
+{
+    return Lookup(labelByNameScope_, Key(Cut32(Name), Cut32(Scope)));
+}
+
+const std::vector<int> &SymbolTables::ScopeRecords(std::string_view Scope) const
+{
+    auto it = varByScope_.find(Cut32(Scope));
+    return it == varByScope_.end() ? kNoRecords : it->second;
+}
