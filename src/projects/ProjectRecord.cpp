@@ -25,7 +25,8 @@ std::string FolderFile(std::string_view Folder, std::string_view Name)
     std::string out(Folder);
     if (!out.empty() && !EndsInSeparator(out))
         out += Separator;
-    out += Name;
+    for (char c : Name)
+        out += (c == '\\' || c == '/') ? Separator : c;
     return out;
 }
 

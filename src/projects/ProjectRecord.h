@@ -25,7 +25,8 @@ struct ProjectRecord {
     float VtpVersion = 1.0f; // derived from the target, never stored
 };
 
-// Folder + separator + name; the separator is the platform's unless Folder ends in one.
+// Folder + separator + Name, where Name may use "\" or "/" between its parts;
+// separators added or converted are the platform's.
 std::string FolderFile(std::string_view Folder, std::string_view Name);
 
 // Folders beside the program.

@@ -1,25 +1,8 @@
 #pragma once
-#include <array>
-#include <cstdint>
+// The watch state record is the shell's plain record; its file form lives here.
+#include "../shell/WatchState.h"
+
 #include <string>
-
-// One line of the data watch list; a slot is used when its query text is not empty.
-struct WatchSlot {
-    std::string DisplayName;
-    std::string QueryText;
-    bool Enabled = false;
-};
-
-constexpr int WatchSlotCount = 20;
-
-// The data watch window's placement (twips) and its watch slots.
-struct WatchState {
-    int32_t Left = 60;
-    int32_t Top = 60;
-    int32_t Width = 4700;
-    int32_t Height = 2700;
-    std::array<WatchSlot, WatchSlotCount> Slots;
-};
 
 // Reads the section "WATCH" of a settings file (a project file or the program
 // settings file) into Watch. A missing file or section gives the defaults.
