@@ -251,7 +251,7 @@ void DeclareStatement(Compiler &C, int &blockOfPass)
         return ReportError(C, 1021);
     if (w != "END")
         return;
-    bool twoTokens = s.Type(2) != TokNone && s.Type(3) == TokNone;
+    bool twoTokens = s.Type(2) == TokNone;
     if ((blockOfPass == BlockProcess && s.Is(1, "PROCESS") && twoTokens) ||
         (blockOfPass == BlockSub && s.Is(1, "SUB") && twoTokens) ||
         (blockOfPass == BlockFunction && s.Is(1, "FUNCTION")))
