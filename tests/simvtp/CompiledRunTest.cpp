@@ -183,9 +183,7 @@ END PROCESS
 )", 5, "?GN10001:?VN103", "0:5"},
 };
 
-// Programs of several PROCESS and SUB blocks. Disabled while the compiler's
-// declaration pass does not end a block at END PROCESS / END SUB (it asks for a
-// third token there), which makes every later block header fail with 1021.
+// Programs of several PROCESS, SUB and FUNCTION blocks.
 const Program kMultiBlockPrograms[] = {
     {"SubsAndFunctionsInsideLoops", R"(
 FUNCTION NUMERIC SQUARE(NUMERIC X)
@@ -265,7 +263,7 @@ auto TestName = [](const auto &info) {
     return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_Debug" : "");
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_MultiBlock, CompiledPrograms,
+INSTANTIATE_TEST_SUITE_P(MultiBlock, CompiledPrograms,
                          ::testing::Combine(::testing::ValuesIn(kMultiBlockPrograms), ::testing::Bool()),
                          TestName);
 
