@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     opt.serial = cl.serial;
     opt.throttle = cl.throttle;
     opt.faults = cl.faults;
-    opt.engine = mvsim::MakeProgramEngine();
+    opt.engine = mvsim::MakeProgramEngine(opt.target.vtpFile);
     const std::string stateDir = opt.stateDir;
 
     mvsim::Instrument instrument(std::move(opt));

@@ -1,21 +1,12 @@
 #include "EngineChoice.h"
 
-#include "NullProgramEngine.h"
-
-#if __has_include("VtpEngine.h")
 #include "VtpEngine.h"
-#define MVSIM_HAVE_VTP 1
-#endif
 
 namespace mvsim {
 
-std::unique_ptr<ProgramEngine> MakeProgramEngine()
+std::unique_ptr<ProgramEngine> MakeProgramEngine(const std::string &vtpDataFile)
 {
-#ifdef MVSIM_HAVE_VTP
-    if (auto engine = MakeVtpEngine())
-        return engine;
-#endif
-    return std::make_unique<NullProgramEngine>();
+    return MakeVtpEngine(ReadVtpLimits(vtpDataFile));
 }
 
 } // namespace mvsim

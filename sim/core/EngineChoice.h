@@ -2,10 +2,11 @@
 #include "ProgramEngine.h"
 
 #include <memory>
+#include <string>
 
 namespace mvsim {
 
-// The program side the instrument runs: the virtual processors when they are built in.
-std::unique_ptr<ProgramEngine> MakeProgramEngine();
+// The virtual processors of the instrument, sized by the target's VTP data file.
+std::unique_ptr<ProgramEngine> MakeProgramEngine(const std::string &vtpDataFile);
 
 } // namespace mvsim

@@ -1,6 +1,6 @@
 #include "FactoryFlash.h"
 
-#include "FactoryProgramList.h"
+#include "FactoryPrograms.h"
 
 namespace mvsim {
 
@@ -49,9 +49,10 @@ FlashFile ParameterFile(const SimTarget &t, const std::string &serial)
 std::vector<FlashFile> FactoryFiles(const SimTarget &target, const std::string &serial)
 {
     std::vector<FlashFile> files{ApplicationFile(target), ParameterFile(target, serial)};
-    for (const FactoryProgram &p : FactoryProgramList()) {
+    for (const FactoryProgram &p : FactoryPrograms()) {
+        const std::string source = (p.number < 10 ? "SYS" : "STD") + std::to_string(p.number) + ".src";
         files.push_back({0x30000u + static_cast<uint32_t>(p.number),
-                         {StringItem(0, p.title), StringItem(1, p.source), StringItem(2, kFactoryDate),
+                         {StringItem(0, p.title), StringItem(1, source), StringItem(2, kFactoryDate),
                           BigStringItem(11, p.objectCode)}});
     }
     return files;

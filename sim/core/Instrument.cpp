@@ -3,7 +3,7 @@
 #include "FactoryFlash.h"
 #include "INIdata.h"
 #include "MiscStuff.h"
-#include "NullProgramEngine.h"
+#include "EngineChoice.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,7 +57,7 @@ Instrument::Instrument(InstrumentOptions options)
       engine_(std::move(opt_.engine))
 {
     if (!engine_)
-        engine_ = std::make_unique<NullProgramEngine>();
+        engine_ = MakeProgramEngine(opt_.target.vtpFile);
     engine_->Attach(this);
     line_.SetThrottle(opt_.throttle);
 }
@@ -216,7 +216,9 @@ void Instrument::ProcessBytes(const std::string &bytes, uint64_t nowUs)
             }
             break;
         case Mode::Application:
-            if (c == opt_.target.delimiter) {
+            if (c == '\n' && packet_.empty() && c != opt_.target.delimiter) {
+                // the line feed of a CR LF line end (the boot dialogue's) starts no packet
+            } else if (c == opt_.target.delimiter) {
                 std::string request;
                 request.swap(packet_);
                 const auto reply = request.size() > kMaxPacket ? std::optional<std::string>(Err("Packet too long"))

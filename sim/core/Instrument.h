@@ -20,7 +20,7 @@ struct InstrumentOptions {
     std::string stateDir;   // flash.bin and properties.dat; empty keeps nothing
     bool throttle = false;
     FaultSpec faults;
-    std::unique_ptr<ProgramEngine> engine; // nullptr: run states only
+    std::unique_ptr<ProgramEngine> engine; // nullptr: the virtual processors of the target
 };
 
 // The simulated instrument without any port: bytes from the host go in with the

@@ -215,6 +215,7 @@ bool LoadSimTarget(const std::string &targetsDir, int type, const std::string &w
         !LoadFfs(file("FFS"), t, error))
         return false;
     const std::string vtp = file("VTP");
+    t.vtpFile = vtp;
     t.vtpVersionCmd = GPPS("GENERAL", "VersionCmd", "", vtp);
     t.vtpVersion = LeadingNumber(GPPS("GENERAL", "VersionNum", "0", vtp));
     target = std::move(t);

@@ -47,6 +47,7 @@ struct SimTarget {
     int BlockBytes() const { return flashKbit * 16; }
 
     // virtual processors
+    std::string vtpFile; // the VTP data file, for the sizes of the virtual processors
     std::string vtpVersionCmd;
     double vtpVersion = 0;
 
