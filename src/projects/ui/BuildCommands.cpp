@@ -1,0 +1,313 @@
+#include "BuildCommands.h"
+
+#include "ApfFile.h"
+#include "BuildListing.h"
+#include "CompileProject.h"
+#include "DeviceConnection.h"
+#include "DeviceVersion.h"
+#include "INIdata.h"
+#include "MiscStuff.h"
+#include "ProgramActions.h"
+#include "ProgramApf.h"
+#include "ProgramFolder.h"
+#include "ProjectCommands.h"
+#include "ProjectPrompts.h"
+#include "ProjectSession.h"
+#include "ShellState.h"
+#include "ShellWindow.h"
+#include "TargetList.h"
+#include "WaitMsEvents.h"
+#include "clsFFS.h"
+#include "clsMain.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char *FlashTitle = "Write Program to Flash";
+
+void Status(const std::string &Info, const std::string &State)
+{
+    if (MainWindow())
+        MainWindow()->SetStatusTexts(Info, State);
+}
+
+bool FileExists(const std::string &Path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(Path, ec);
+}
+
+void StatusList(const std::string &Line)
+{
+    if (ProjectHooks().AddCompilerStatus)
+        ProjectHooks().AddCompilerStatus(Line);
+}
+
+void ClearStatusList()
+{
+    if (ProjectHooks().ClearCompilerStatus)
+        ProjectHooks().ClearCompilerStatus();
+}
+
+void StaleFlashCache()
+{
+    if (BuildDevices().FFS)
+        BuildDevices().FFS->SetReCache(true);
+}
+
+// The device type code of the connected target.
+int ConnectedTypeCode()
+{
+    const DeviceConnection *record = BuildDevices().Record;
+    if (!record)
+        return BuildDevices().DeviceTypeCode;
+    const std::vector<TargetEntry> targets = ReadTargetList(TargetsFolder(ProgramFolder()) + "targets.dat");
+    if (record->TargetIndex >= 0 && record->TargetIndex < static_cast<int>(targets.size()))
+        return targets[record->TargetIndex].TypeCode;
+    return BuildDevices().DeviceTypeCode;
+}
+
+RunSettings ProjectRunSettings()
+{
+    RunSettings settings;
+    settings.ResetBeforeRun = Project().ResetBeforeRun;
+    settings.RunWithLauncher = Project().RunWithLauncher;
+    settings.StartVTP = Project().StartVTP;
+    settings.DeviceTypeCode = ConnectedTypeCode();
+    return settings;
+}
+
+bool LoadProgram()
+{
+    clsMain *device = BuildDevices().Main;
+    Shell().ProgramLoaded = device && device->Program_MemoryLoad(ObcFilePath(Project()));
+    return Shell().ProgramLoaded;
+}
+
+void RunProgram()
+{
+    if (BuildDevices().Main)
+        BuildDevices().Main->Program_MemoryRun(ProjectRunSettings());
+}
+
+void RunSteps(const std::vector<ProgramStep> &Steps)
+{
+    clsMain *device = BuildDevices().Main;
+    for (const ProgramStep &step : Steps) {
+        switch (step.What) {
+        case ProgramStep::Control:
+            if (device)
+                device->Program_Control(step.Action, step.Vtp, step.FileNumber);
+            break;
+        case ProgramStep::MemoryRun:
+            RunProgram();
+            break;
+        case ProgramStep::WaitEvents:
+            WaitMsEvents(step.Ms);
+            break;
+        case ProgramStep::WaitBusy:
+            WaitMs(step.Ms);
+            break;
+        }
+    }
+}
+
+void LoadAndRun()
+{
+    Status("Load Program...", "Busy");
+    if (!FileExists(ObcFilePath(Project()))) {
+        ShowMessage(PromptKind::Information, "No Program File",
+                    "Download program file can not be found.  Compile the project without errors before "
+                    "downloading program.");
+        return;
+    }
+    if (!CheckDeviceVersion(true))
+        return;
+    if (LoadProgram()) {
+        RunProgram();
+        Status("Ready", "*");
+    } else {
+        Status("Error in loading program", "*");
+    }
+}
+
+void ListErrors()
+{
+    std::string text;
+    if (!ReadWholeFile(ErrFilePath(Project()), text))
+        return;
+    for (const std::string &line : ErrorListingLines(text))
+        StatusList(line);
+}
+
+// Loads (and runs) after an error-free compile.
+void LoadAfterCompile(int Mode)
+{
+    if (Mode <= 0 || !CheckDeviceVersion(true))
+        return;
+    Status("Load Program...", "Busy");
+    if (LoadProgram() && Mode > 1) {
+        Status("Execute Program...", "Busy");
+        RunProgram();
+    }
+}
+
+// Looks for a file of this identifier in the flash directory read last.
+bool FlashHoldsFile(int32_t FileID, int32_t Entries)
+{
+    for (int i = 0; i < Entries; ++i) {
+        bool inUse = false;
+        int32_t id = 0, offset = 0, length = 0;
+        if (BuildDevices().FFS->ReadDirInfo(i, inUse, id, offset, length) && inUse && id == FileID)
+            return true;
+    }
+    return false;
+}
+
+void DisconnectedAfter(const std::string &Error)
+{
+    ShowMessage(PromptKind::Warning, FlashTitle, Error);
+    if (MainWindow())
+        MainWindow()->EnableForConnection(false);
+}
+
+enum class FlashStep { Restart, Failed };
+
+// Steps 2 to 5 of writing to flash; Failed skips the restart of the system programs.
+FlashStep WriteApfToFlash()
+{
+    ProjectDevices &dev = BuildDevices();
+    if (!dev.FFS) {
+        ShowMessage(PromptKind::Warning, FlashTitle, "Not connected to a device.");
+        return FlashStep::Restart;
+    }
+    clsFFS &ffs = *dev.FFS;
+    ffs.SetCommDevice(dev.Comm, dev.Record ? dev.Record->FfsFile : std::string());
+    if (!ffs.ErrorStr().empty()) {
+        DisconnectedAfter(ffs.ErrorStr());
+        return FlashStep::Restart;
+    }
+    Status("Write program:  " + Project().Name + " to the flash memory", "Busy");
+    const std::string apf = ApfFilePath(Project());
+    if (!FileExists(apf)) {
+        ShowMessage(PromptKind::Warning, FlashTitle, "Program has not been successfully compiled yet.");
+        return FlashStep::Restart;
+    }
+    int32_t entries = 0;
+    if (!ffs.ReadDirectory(entries)) {
+        DisconnectedAfter(ffs.ErrorStr());
+        return FlashStep::Restart;
+    }
+    ApfFile file;
+    std::string error;
+    if (!ReadApfFile(apf, file, error)) {
+        ShowMessage(PromptKind::Critical, FlashTitle, error);
+        return FlashStep::Failed;
+    }
+    if (FlashHoldsFile(file.FileID, entries) &&
+        ShowPrompt(PromptKind::YesNo, FlashTitle,
+                   "You are about to overwrite an existing program.  Do you wish to continue?") != PromptAnswer::Yes)
+        return FlashStep::Restart;
+
+    ffs.NewFile();
+    for (const FlashItem &item : file.Items)
+        ffs.AddItem(item.ItemID, item.ItemType, item.ItemData);
+    Status("Saving program to flash memory...", "Busy");
+    if (!ffs.SaveFile(file.FileID) || !ffs.SaveDirectory())
+        ShowMessage(PromptKind::Warning, FlashTitle, ffs.ErrorStr());
+    return FlashStep::Restart;
+}
+
+} // namespace
+
+bool CheckDeviceVersion(bool ShowMessage)
+{
+    const std::string software = BuildDevices().Record ? BuildDevices().Record->SoftwareVersion : std::string();
+    if (DeviceVersionAtLeast(software, Project().Version))
+        return true;
+    if (ShowMessage)
+        ::ShowMessage(PromptKind::Warning, "Incompatible Versions", IncompatibleVersionsMessage());
+    return false;
+}
+
+void Compile(int Mode)
+{
+    const std::string mismatch = ProjectLibrary().CheckCompatibility(Project().Target, Project().Version);
+    if (!mismatch.empty()) {
+        ShowMessage(PromptKind::Warning, "Project Library Mismatch", mismatch);
+        return;
+    }
+    StaleFlashCache();
+    Status("Saving Project Files...", "Busy");
+    SaveProject(false);
+    const std::string projectFile = ProjectFilePath(Project());
+    if (!FileExists(projectFile)) {
+        Status("*", "Ready"); // not saved: nothing to compile
+        return;
+    }
+
+    ClearStatusList();
+    StatusList("Compiling..." + FolderFile(Project().Path, Project().Name));
+    std::error_code ec;
+    std::filesystem::remove(ApfFilePath(Project()), ec);
+
+    Status("Compiling Project Files...", "Busy");
+    std::string summary;
+    CompileProgress *progress = ProjectHooks().CompilerProgress ? ProjectHooks().CompilerProgress() : nullptr;
+    const int errors = CompileProject(projectFile, CompileOptionText(Project().StopOnFirst), summary,
+                                      TargetsFolder(ProgramFolder()), progress);
+
+    ClearStatusList();
+    StatusList("Compiling...Done");
+    ListErrors();
+    if (errors > 0) {
+        Status("Compiler Errors", "Ready");
+    } else {
+        Status("Done", "Ready");
+        ClearStatusList();
+        StatusList("Compiling...No Errors.");
+        for (const std::string &line : SizeLines(summary))
+            StatusList(line);
+        BuildApfFile(Project());
+        LoadAfterCompile(Mode);
+    }
+
+    Status("*", "Ready");
+    if (ProjectHooks().FocusCompilerStatus)
+        ProjectHooks().FocusCompilerStatus();
+    if (Shell().SourceWindowOpen && ProjectHooks().ReapplyInstantHelp)
+        ProjectHooks().ReapplyInstantHelp();
+}
+
+void ProgramCommand(int Action)
+{
+    StaleFlashCache();
+    Status("*", "Busy");
+    if (Action == static_cast<int>(ProgramAction::LoadAndRun)) {
+        LoadAndRun();
+    } else {
+        int fileNumber = 0;
+        if (Action == static_cast<int>(ProgramAction::RunFlashProgram)) {
+            std::string answer;
+            ShowPrompt(PromptKind::Input, "Run Program File", "File Number to execute:", &answer);
+            fileNumber = FlashProgramNumberFromAnswer(answer.c_str());
+        }
+        RunSteps(ProgramActionSteps(Action, Project().StartVTP, fileNumber));
+    }
+    Status("*", "Ready");
+}
+
+void WriteProgramToFlash()
+{
+    ProgramCommand(static_cast<int>(ProgramAction::StopAll));
+    BusyPointer busy;
+    if (WriteApfToFlash() == FlashStep::Failed) {
+        busy.Release();
+        Status("", "Ready");
+        return;
+    }
+    ProgramCommand(static_cast<int>(ProgramAction::RestartSystemPrograms));
+    busy.Release();
+    Status("Done.", "Ready");
+}
