@@ -1,0 +1,16 @@
+#pragma once
+#include <QLoggingCategory>
+#include <string_view>
+
+// Trace of every frame on the link: "mvat.link.frames" at debug level, off by
+// default. Switched on by the environment variable MVAT_LINK_TRACE (any value
+// but "0"), by the setting TraceFrames, or by the usual QT_LOGGING_RULES.
+Q_DECLARE_LOGGING_CATEGORY(lcFrames)
+
+void EnableFrameTrace(bool On);
+bool FrameTraceOn();
+// Applies the environment variable; called once by the link.
+void ApplyFrameTraceEnvironment();
+
+// One line: wall time in ms, direction and the frame with control characters shown as <hh>.
+void TraceFrame(const char *What, std::string_view Frame, int32_t IDnum, const char *Note = "");

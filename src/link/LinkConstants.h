@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+// Fixed values of the serial packet link: sizes, delays and its messages.
+namespace Link {
+
+inline constexpr int QueueSlots = 200;        // one slot always stays free
+inline constexpr int MaxPending = QueueSlots - 1;
+inline constexpr int TxBufferSize = 2048;
+inline constexpr int RxBufferSize = 4096;
+inline constexpr int MaxTxLimit = 2048;
+inline constexpr int TimerPeriodMs = 250;
+inline constexpr uint32_t BreakMs = 100;
+inline constexpr uint32_t AnswerWaitMs = 200;
+inline constexpr int PortCount = 4;
+
+inline constexpr const char *MsgNotConnected = "Unable to send data, no device connection established.";
+inline constexpr const char *MsgTooLong = "Transmit data length is too long.";
+inline constexpr const char *MsgTxBufferFull = "Transmit output buffer is full.  No more data can be accepted.";
+inline constexpr const char *MsgFifoFull = "Transmit FIFO is full.  No more data can be accepted.";
+inline constexpr const char *MsgRxError = "Detected parity or framing errors in receive data.";
+inline constexpr const char *MsgTimeout = "Timeout in waiting for receive data from device.";
+
+inline constexpr const char *MsgNoDeviceFile = "No device communications data file specified.";
+inline constexpr const char *MsgInvalidPort = "Invalid Port Number in initialization data file:  ";
+inline constexpr const char *MsgNoPortOpened = "Unable to initialize any comm ports.  Error:";
+inline constexpr const char *MsgInvalidMethod = "Invalid initialization method specified:  ";
+inline constexpr const char *MsgInvalidDelimiter = "Invalid delimiter character specified:  ";
+inline constexpr const char *MsgInvalidMaxTx = "Invalid maximum Tx data length specified:  ";
+inline constexpr const char *MsgInvalidTimeout = "Invalid Rx packet timeout specified:  ";
+inline constexpr const char *MsgNotVerified = "Unable to verify device connection.";
+
+} // namespace Link

@@ -1,0 +1,48 @@
+#pragma once
+#include "InputSocketTarget.h"
+#include "LinkConstants.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The requests waiting for an answer: a fixed ring, oldest first. Empty when
+// both indexes are equal, full with one slot free.
+class PendingQueue
+{
+public:
+    struct Entry
+    {
+        InputSocketTarget *Source = nullptr;
+        std::weak_ptr<void> Alive; // expires when Source is destroyed
+        int32_t IDnum = 0;
+        uint32_t SentTick = 0;
+        uint32_t TimeoutMs = 0;
+    };
+
+    bool Empty() const { return read_ == write_; }
+    int Count() const { return (write_ - read_ + Link::QueueSlots) % Link::QueueSlots; }
+    bool Full() const { return Count() >= Link::MaxPending; }
+    void Clear() { read_ = write_ = 0; }
+
+    void Push(const Entry &e)
+    {
+        slots_[write_] = e;
+        write_ = (write_ + 1) % Link::QueueSlots;
+    }
+    const Entry &Oldest() const { return slots_[read_]; }
+    // Removes the oldest entry and hands it back, so a caller can deliver it
+    // after the queue is consistent again.
+    Entry PopOldest()
+    {
+        Entry e = std::move(slots_[read_]);
+        slots_[read_] = Entry{};
+        read_ = (read_ + 1) % Link::QueueSlots;
+        return e;
+    }
+
+private:
+    std::array<Entry, Link::QueueSlots> slots_{};
+    int read_ = 0;
+    int write_ = 0;
+};

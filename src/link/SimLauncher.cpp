@@ -1,0 +1,62 @@
+#include "SimLauncher.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+SimLauncher::~SimLauncher() { Stop(); }
+
+bool SimLauncher::Running() const { return process_.state() == QProcess::Running; }
+
+QString SimLauncher::Start(const QString &ProgramFolder, int Type, const QString &StateDir,
+                           const QStringList &ExtraArgs, int TimeoutMs)
+{
+    Stop();
+#ifdef _WIN32
+    const QString program = QDir(ProgramFolder).filePath(QStringLiteral("mvsim.exe"));
+#else
+    const QString program = QDir(ProgramFolder).filePath(QStringLiteral("mvsim"));
+#endif
+    if (!QFileInfo(program).isExecutable())
+        return QStringLiteral("The simulated instrument is missing: ") + program;
+    if (!QDir().mkpath(StateDir))
+        return QStringLiteral("Unable to create the folder ") + StateDir;
+
+    QStringList args{QStringLiteral("--type"), QString::number(Type), QStringLiteral("--link"),
+                     QDir(StateDir).filePath(QStringLiteral("tty")), QStringLiteral("--state"), StateDir};
+    args += ExtraArgs;
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(program, args);
+    if (!process_.waitForStarted(TimeoutMs))
+        return QStringLiteral("Unable to start ") + program + QStringLiteral(": ") + process_.errorString();
+
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < TimeoutMs) {
+        while (process_.canReadLine()) {
+            const QString line = QString::fromLatin1(process_.readLine()).trimmed();
+            if (line.startsWith(QStringLiteral("READY "))) {
+                slave_ = line.mid(6).trimmed();
+                return {};
+            }
+        }
+        if (process_.state() != QProcess::Running)
+            break;
+        process_.waitForReadyRead(50);
+    }
+    Stop();
+    return QStringLiteral("The simulated instrument did not become ready.");
+}
+
+void SimLauncher::Stop()
+{
+    slave_.clear();
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.closeWriteChannel();
+    process_.terminate();
+    if (!process_.waitForFinished(2000)) {
+        process_.kill();
+        process_.waitForFinished(1000);
+    }
+}

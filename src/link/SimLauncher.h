@@ -1,0 +1,29 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Runs the simulated instrument as a child process on a pseudo-terminal and
+// knows the path of its slave side. The child ends with Stop, with this
+// object, or with the program (it leaves when its standard input closes).
+class SimLauncher
+{
+public:
+    SimLauncher() = default;
+    ~SimLauncher();
+    SimLauncher(const SimLauncher &) = delete;
+    SimLauncher &operator=(const SimLauncher &) = delete;
+
+    // Starts "mvsim --type T --link STATE/tty --state STATE" plus ExtraArgs from
+    // ProgramFolder and waits up to TimeoutMs for its READY line. Empty on
+    // success, otherwise what went wrong.
+    QString Start(const QString &ProgramFolder, int Type, const QString &StateDir,
+                  const QStringList &ExtraArgs, int TimeoutMs = 5000);
+    void Stop();
+    bool Running() const;
+    QString SlavePath() const { return slave_; }
+
+private:
+    QProcess process_;
+    QString slave_;
+};

@@ -1,0 +1,152 @@
+#include "clsHAL.h"
+
+#include "INIdata.h"
+#include "LeadingNumber.h"
+#include "LinkConstants.h"
+#include "MiscStuff.h"
+#include "frmComm.h"
+
+std::string clsHAL::SetCommDevice(frmComm *CommDevice)
+{
+    comm_ = CommDevice;
+    return {};
+}
+
+bool clsHAL::Connected() const { return comm_ && comm_->ConnectStatus(); }
+
+std::string clsHAL::SetDeviceFile(const std::string &Dfile)
+{
+    file_ = Dfile;
+    const std::string minVersion = GPPS("GENERAL", "HopVrs", "", Dfile);
+    const std::string versionCmd = GPPS("GENERAL", "GetHopVrsCmd", "", Dfile);
+    if (minVersion.empty() || versionCmd.empty())
+        return "Error in reading HOP data table [2.3]";
+    if (!table_.Load(Dfile))
+        return "Error in reading HOP table file [2.7]";
+    if (!Connected())
+        return "No connection established with device [2.4]";
+
+    // A stale unclaimed packet must not pass for the answer.
+    comm_->SetUnclaimedRxData("");
+    comm_->SendPacket(versionCmd, false, nullptr, 0);
+    WaitMs(Link::AnswerWaitMs);
+    comm_->ProcessReceived();
+    const std::string reply = comm_->UnclaimedRxData();
+    const size_t open = reply.find('[');
+    const size_t dot = reply.find('.');
+    if (open == std::string::npos || dot == std::string::npos || dot < open)
+        return "Unable to access device HAL version [2.5]";
+    const double version = LeadingNumber(reply.substr(open + 1, dot - open - 1));
+    if (version < LeadingNumber(minVersion))
+        return "Device HAL version unsupported [2.6]";
+    return {};
+}
+
+void clsHAL::HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int32_t IDnum)
+{
+    auto refuse = [&](const char *message) {
+        if (SourceObj)
+            SourceObj->InputSocket("", IDnum, message);
+    };
+    if (file_.empty())
+        return refuse("Device type has not been set [2.20]");
+    if (!Connected())
+        return refuse("No connection established with device [2.21]");
+    const int index = table_.Find(Hname);
+    if (!index)
+        return refuse("Unknown HOP name [2.21]");
+    const HopEntry &e = *table_.At(index);
+    if (e.Access == 2)
+        return refuse("Can not GET a write only HOP [2.22]");
+    if (e.System && !SystemAccess)
+        return refuse("HOP access is restricted to system level functions [2.23]");
+    DataType = e.IsText;
+    comm_->SendPacket((e.IsText ? "?HS" : "?HN") + std::to_string(index), true, SourceObj, IDnum);
+}
+
+namespace {
+
+// The number to send: clamped into the range when it has one, written in the
+// precision it came in.
+std::string ClampedNumberText(const HopValue &Value, const HopEntry &e)
+{
+    const bool ranged = e.MinVal != 0 || e.MaxVal != 0;
+    const double v = std::visit(
+        [](const auto &x) -> double {
+            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(x)>>)
+                return static_cast<double>(x);
+            else
+                return 0;
+        },
+        Value);
+    if (ranged && v < e.MinVal)
+        return NumberText(e.MinVal);
+    if (ranged && v > e.MaxVal)
+        return NumberText(e.MaxVal);
+    if (const auto *f = std::get_if<float>(&Value))
+        return NumberText(*f);
+    if (const auto *d = std::get_if<double>(&Value))
+        return NumberText(*d);
+    return NumberText(static_cast<int64_t>(v));
+}
+
+} // namespace
+
+void clsHAL::HOPset(const std::string &Hname, const HopValue &HValue, InputSocketTarget *SourceObj,
+                    int32_t IDnum)
+{
+    auto refuse = [&](const char *message) {
+        if (SourceObj)
+            SourceObj->InputSocket("", IDnum, message);
+    };
+    if (file_.empty())
+        return refuse("Device type has not been set [2.8]");
+    if (!Connected())
+        return refuse("No connection established with device [2.9]");
+    const int index = table_.Find(Hname);
+    if (!index)
+        return refuse("Unknown HOP name [2.10]");
+    const HopEntry &e = *table_.At(index);
+    if (e.Access == 1)
+        return refuse("Can not SET a read only HOP [2.11]");
+    if (e.System && !SystemAccess)
+        return refuse("HOP access is restricted to system level functions [2.12]");
+    const auto *text = std::get_if<std::string>(&HValue);
+    if (e.IsText) {
+        if (!text)
+            return refuse("Value data type and HOP data type do not match [2.15]");
+        comm_->SendPacket(">HS" + std::to_string(index) + "=\"" + *text + "\"", true, SourceObj, IDnum);
+        return;
+    }
+    if (text)
+        return refuse("Value data type and HOP data type do not match [2.14]");
+    comm_->SendPacket(">HN" + std::to_string(index) + "=" + ClampedNumberText(HValue, e), true, SourceObj, IDnum);
+}
+
+std::string clsHAL::GetHOPname(int Index) const
+{
+    const HopEntry *e = table_.At(Index);
+    return e ? e->Object + "." + e->Property : std::string();
+}
+
+std::string clsHAL::GetHOPobject(int Index, std::string &PropertyName) const
+{
+    const HopEntry *e = table_.At(Index);
+    PropertyName = e ? e->Property : std::string();
+    return e ? e->Object : std::string();
+}
+
+bool clsHAL::GetHOPinfo(const std::string &Name, int &Dtype, bool &System, int &Access, float &MinVal,
+                        float &MaxVal) const
+{
+    const int index = table_.Find(Name);
+    if (!index)
+        return false;
+    const HopEntry &e = *table_.At(index);
+    Dtype = e.IsText ? 1 : 0;
+    System = e.System;
+    Access = e.Access;
+    MinVal = e.MinVal;
+    MaxVal = e.MaxVal;
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "HopTable.h"
+#include "InputSocketTarget.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+class frmComm;
+
+// A value for HOPset: a number for a numeric property, a text for a text one.
+using HopValue = std::variant<int16_t, int32_t, int64_t, float, double, std::string>;
+
+// The hardware object property accessor: checks named requests against the
+// target's property table and sends them by number through the link. Replies go
+// straight to the requester; refusals reach it at once with a numbered message.
+class clsHAL
+{
+public:
+    std::string SetCommDevice(frmComm *CommDevice);
+    std::string SetDeviceFile(const std::string &Dfile);
+
+    void HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int32_t IDnum);
+    void HOPset(const std::string &Hname, const HopValue &HValue, InputSocketTarget *SourceObj, int32_t IDnum);
+
+    std::string GetHOPname(int Index) const;
+    std::string GetHOPobject(int Index, std::string &PropertyName) const;
+    // Dtype 0 numeric, 1 text; Access 0 read and write, 1 read-only, 2 write-only.
+    bool GetHOPinfo(const std::string &Name, int &Dtype, bool &System, int &Access, float &MinVal,
+                    float &MaxVal) const;
+    int NumHops() const { return table_.Count(); }
+    const std::string &DeviceFile() const { return file_; }
+
+    bool SystemAccess = false; // system-flagged properties may be used
+    bool DataType = false;     // set by each HOPget sent: true for a text property
+
+private:
+    bool Connected() const;
+
+    frmComm *comm_ = nullptr;
+    std::string file_;
+    HopTable table_;
+};

@@ -1,0 +1,239 @@
+#include "clsMain.h"
+
+#include "DeviceConnection.h"
+#include "DeviceUi.h"
+#include "LeadingNumber.h"
+#include "MiscStuff.h"
+#include "WaitMsEvents.h"
+#include "clsHAL.h"
+#include "frmComm.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+constexpr int32_t IdCommand = 1;
+constexpr int32_t IdQuery = 2;
+constexpr uint32_t InfoWaitMs = 2000;
+constexpr int64_t MaxRamProgram = 16380; // bytes of the compiled program file
+constexpr size_t PieceLength = 100;
+const char *NotConnectedStatus = "NOT connected to any target devices.";
+
+// Identity text filled by each reply number.
+std::string *IdentityText(DeviceConnection &r, int32_t IDnum)
+{
+    switch (IDnum) {
+    case 100: return &r.Name;
+    case 101: return &r.SerialNumber;
+    case 102: return &r.VersionInfo;
+    case 103: return &r.SoftwareVersion;
+    case 104: return &r.HalVersion;
+    case 105: return &r.FfsVersion;
+    case 106: return &r.VtpVersion;
+    case 108: return &r.CalDate;
+    case 109: return &r.UnitId;
+    default: return nullptr;
+    }
+}
+} // namespace
+
+clsMain::clsMain(frmComm &Comm, clsHAL &HAL, DeviceConnection &Record)
+    : comm_(Comm), hal_(HAL), record_(Record)
+{
+}
+
+void clsMain::Send(const std::string &Command) { comm_.SendPacket(Command, true, this, IdCommand); }
+
+void clsMain::Init_DeviceCommunications()
+{
+    if (reCache_)
+        reCache_();
+    comm_.SetDeviceFile(record_.CommFile);
+    comm_.SetCommPort(record_.Port);
+    record_.ErrorText = comm_.InitializeDeviceComm();
+    record_.Connected = comm_.ConnectStatus();
+    if (record_.Connected) {
+        record_.Name = comm_.DeviceName();
+        record_.Port = comm_.CommPort();
+    } else {
+        record_.Name.clear();
+    }
+}
+
+void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
+{
+    if (record_.Connected) {
+        comm_.SetCommSpeed(record_.NomSpeed);
+        record_.Connected = comm_.ConnectStatus();
+    }
+    hal_.SystemAccess = true;
+    hal_.SetCommDevice(&comm_);
+    record_.ErrorText = hal_.SetDeviceFile(record_.HalFile);
+    record_.ResetIdentity();
+    if (!record_.ErrorText.empty() || !record_.Connected)
+        return;
+
+    infoComplete_ = false;
+    identityReplies_ = 0;
+    hal_.HOPget("SYSTEM.SOFTID", this, 103);
+    hal_.HOPget("SYSTEM.HALID", this, 104);
+    hal_.HOPget("SYSTEM.FFSID", this, 105);
+    hal_.HOPget("SYSTEM.VTPID", this, 106);
+    hal_.HOPget("SYSTEM.UNITID", this, 109);
+    const bool withParameters = DeviceTypeCode == 0 || DeviceTypeCode == 1;
+    if (withParameters) {
+        std::string selector = "SYSTEM.PARAMID", text = "SYSTEM.PARAMGETSTR";
+        if (DeviceTypeCode == 1) {
+            hal_.HOPset("FILE.IDHIGH", int32_t(2), this, IdCommand);
+            hal_.HOPset("FILE.IDLOW", int32_t(0), this, IdCommand);
+            selector = "FILE.ITEMID";
+            text = "FILE.ITEMSTRING";
+        }
+        for (auto [parameter, id] : {std::pair{2, 100}, {3, 101}, {4, 102}, {7, 108}}) {
+            hal_.HOPset(selector, int32_t(parameter), this, IdCommand);
+            hal_.HOPget(text, this, id);
+        }
+    }
+    // Without parameter texts nothing marks the end: all five property replies do.
+    const uint32_t start = TickCount();
+    while (!infoComplete_ && (withParameters || identityReplies_ < 5) &&
+           TicksSince(start, TickCount()) <= InfoWaitMs)
+        WaitMsEvents(1);
+}
+
+void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
+{
+    if (std::string *text = IdentityText(record_, IDnum)) {
+        *text = UnknownIfEmpty(UnquoteText(ResponseStr));
+        if (IDnum == 108)
+            infoComplete_ = true;
+        else if (IDnum >= 103)
+            ++identityReplies_;
+    } else if (IDnum == IdQuery && queryWaiting_) {
+        queryFailed_ = !ErrorStr.empty();
+        queryResult_ = queryFailed_ ? ErrorStr : ResponseStr;
+        queryWaiting_ = false;
+    }
+    if (ErrorStr.empty())
+        return;
+    // Disconnect before the box: errors arriving while it is open find the link
+    // already down and show no second box.
+    const bool wasConnected = comm_.ConnectStatus();
+    comm_.SetConnectStatus(false);
+    if (!ui_)
+        return;
+    if (wasConnected)
+        ui_->ShowMessage(DeviceUi::BoxKind::Warning, "Communication Error", ErrorStr);
+    ui_->EnableForConnection(false);
+    ui_->StatusUpdate(10001, NotConnectedStatus);
+    ui_->StatusUpdate(10002, "Ready");
+}
+
+bool clsMain::SyncQuery(const std::string &Query, std::string &Result)
+{
+    if (queryWaiting_) {
+        Result.clear();
+        return false;
+    }
+    queryWaiting_ = true;
+    queryFailed_ = false;
+    queryResult_.clear();
+    const uint32_t generation = comm_.QueueGeneration();
+    comm_.SendPacket(Query, true, this, IdQuery);
+    while (queryWaiting_) {
+        // Requests dropped by a re-initialisation are never answered.
+        if (comm_.QueueGeneration() != generation) {
+            queryWaiting_ = false;
+            queryFailed_ = true;
+            queryResult_ = "Request dropped by a link reset.";
+            break;
+        }
+        WaitMsEvents(1);
+    }
+    Result = queryResult_;
+    return !queryFailed_;
+}
+
+void clsMain::Program_Control(int Action, int VTP, int64_t FileNumber)
+{
+    if (VTP < 0 || VTP > 4)
+        return;
+    const std::string vtp = std::to_string(VTP);
+    switch (Action) {
+    case 1:
+        if (VTP >= 1)
+            Send("PS" + vtp + "M");
+        break;
+    case 2:
+        if (VTP > 0 && FileNumber >= 1 && FileNumber <= 65535)
+            Send("PS" + vtp + "F" + std::to_string(FileNumber));
+        break;
+    case 3: Send("PH" + vtp); break;
+    case 4: Send("PT" + vtp); break;
+    case 5: Send("PR" + vtp); break;
+    case 6: Send("PX" + vtp); break;
+    default: break;
+    }
+}
+
+void clsMain::Program_MemoryRun(const RunSettings &Settings)
+{
+    if (Settings.ResetBeforeRun) {
+        Send("PX0");
+        Send("PS1F2");
+        while (true) {
+            std::string reply;
+            if (!SyncQuery("?VN103", reply))
+                return;
+            const auto state = LeadingInteger(reply);
+            if (state == 0 || state >= 1000)
+                break;
+        }
+    }
+    if (Settings.DeviceTypeCode == 0 && Settings.RunWithLauncher) {
+        Send("PS1F6");
+        WaitMs(500);
+    }
+    const int vtp = Settings.StartVTP >= 2 && Settings.StartVTP <= 4 ? Settings.StartVTP : 1;
+    Send("PS" + std::to_string(vtp) + "M");
+}
+
+bool clsMain::Program_MemoryLoad(const std::string &ObcFile)
+{
+    QFile file(QString::fromLocal8Bit(ObcFile.c_str()));
+    auto fileError = [&] {
+        if (ui_)
+            ui_->ShowMessage(DeviceUi::BoxKind::Critical, "Error",
+                             "Error in loading program to target device:\n\n" + file.errorString().toStdString());
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fileError();
+    Send("PX0");
+    Send("PC");
+    WaitMsEvents(200);
+    if (file.size() > MaxRamProgram) {
+        if (ui_)
+            ui_->ShowMessage(DeviceUi::BoxKind::Information, "Error in Loading Program",
+                             "Program is too big.  Maximum program size that can be loaded into RAM is 16k "
+                             "bytes.  To execute program, load into flash memory and then execute.");
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        return fileError();
+    std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // Drop the final line end, CR LF or LF alone.
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    size_t pos = 0;
+    do {
+        Send("PL" + QuoteText(std::string_view(text).substr(pos, PieceLength)));
+        pos += PieceLength;
+    } while (pos <= text.size());
+    return true;
+}
+
+void clsMain::DeviceReboot() { comm_.SendPacket(">HN10=1", false, nullptr, 0); }

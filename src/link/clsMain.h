@@ -1,0 +1,66 @@
+#pragma once
+#include "InputSocketTarget.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class frmComm;
+class clsHAL;
+class DeviceUi;
+struct DeviceConnection;
+
+// What running from memory needs of the project and its target.
+struct RunSettings
+{
+    bool ResetBeforeRun = false;
+    bool RunWithLauncher = false;
+    int StartVTP = 1;
+    int DeviceTypeCode = 0; // of the project's target
+};
+
+// The device controller: opens the connection, reads the instrument's identity
+// into the connection record and sends the program commands. It shows nothing
+// itself; messages, enabling and status texts go through DeviceUi.
+class clsMain : public InputSocketTarget
+{
+public:
+    clsMain(frmComm &Comm, clsHAL &HAL, DeviceConnection &Record);
+
+    void SetUi(DeviceUi *Ui) { ui_ = Ui; }
+    // Called first when the connection opens: the flash client reloads its cached block.
+    void SetReCacheHook(std::function<void()> Hook) { reCache_ = std::move(Hook); }
+
+    void Init_DeviceCommunications();
+    void Init_GetDeviceInfo(int DeviceTypeCode);
+    void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override;
+
+    void Program_Control(int Action, int VTP, int64_t FileNumber);
+    void Program_MemoryRun(const RunSettings &Settings);
+    bool Program_MemoryLoad(const std::string &ObcFile);
+    void DeviceReboot();
+
+    // Sends Query (IDnum 2) and processes events until its answer, refusal or
+    // timeout has come. False when it failed or another query is already waiting.
+    bool SyncQuery(const std::string &Query, std::string &Result);
+
+    frmComm &Comm() { return comm_; }
+    clsHAL &HAL() { return hal_; }
+    DeviceConnection &Record() { return record_; }
+    DeviceUi *Ui() { return ui_; }
+
+private:
+    void Send(const std::string &Command);
+
+    frmComm &comm_;
+    clsHAL &hal_;
+    DeviceConnection &record_;
+    DeviceUi *ui_ = nullptr;
+    std::function<void()> reCache_;
+
+    bool infoComplete_ = false;
+    int identityReplies_ = 0;
+    bool queryWaiting_ = false;
+    bool queryFailed_ = false;
+    std::string queryResult_;
+};

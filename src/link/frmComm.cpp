@@ -1,0 +1,413 @@
+#include "frmComm.h"
+
+#include "DeviceUi.h"
+#include "FrameTrace.h"
+#include "INIdata.h"
+#include "LeadingNumber.h"
+#include "LinkConstants.h"
+#include "MiscStuff.h"
+#include "PortMap.h"
+#include "SimLauncher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <chrono>
+#include <thread>
+
+frmComm::frmComm(QObject *parent) : QObject(parent)
+{
+    ApplyFrameTraceEnvironment();
+    // Queued, so a requester that waits inside its callback still receives:
+    // the port's notification has returned before any answer is handled.
+    connect(&port_, &QSerialPort::readyRead, this, &frmComm::OnReadyRead, Qt::QueuedConnection);
+    connect(&port_, &QSerialPort::errorOccurred, this, &frmComm::OnError);
+    connect(&timer_, &QTimer::timeout, this, &frmComm::OnTimer);
+    timer_.start(Link::TimerPeriodMs);
+}
+
+frmComm::~frmComm() { ClosePort(); }
+
+QString frmComm::ProgramFolder() const
+{
+    return programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder_;
+}
+
+void frmComm::ClosePort()
+{
+    if (port_.isOpen())
+        port_.close();
+    sim_.reset();
+    simDevice_.clear();
+}
+
+std::string frmComm::ReadKey(const char *Section, const std::string &Key, const char *Default) const
+{
+    return GPPS(Section, Key, Default, deviceFile_);
+}
+
+void frmComm::ResetQueue()
+{
+    queue_.Clear();
+    ++generation_;
+}
+
+// ---- initialisation ---------------------------------------------------------
+
+std::string frmComm::InitializeDeviceComm()
+{
+    commSpeed_ = 0;
+    commMaxSpeed_ = 0;
+    commBaud_ = "0";
+    connected_ = false;
+    accumulator_.clear();
+    rxTimeout_ = 0;
+    maxTxLength_ = 0;
+    ResetQueue();
+    flagObject_ = nullptr;
+    flagSet_ = false;
+
+    if (deviceFile_.empty())
+        return Link::MsgNoDeviceFile;
+    int preferred = commPort_;
+    if (preferred < 1 || preferred > Link::PortCount) {
+        preferred = static_cast<int>(LeadingInteger(ReadKey("Initialize", "PortNum", "0")));
+        if (preferred < 1 || preferred > Link::PortCount)
+            return Link::MsgInvalidPort + std::to_string(preferred);
+    }
+
+    commMaxSpeed_ = static_cast<int>(LeadingInteger(ReadKey("CommSpeed", "SpeedMax", "0")));
+    commSpeed_ = static_cast<int>(LeadingInteger(ReadKey("Initialize", "InitSpeed", "0")));
+    commBaud_ = ReadKey("CommSpeed", "Baud" + std::to_string(commSpeed_), "0");
+    settings_ = ReadKey("Initialize", "Settings", "0");
+
+    bool tried[Link::PortCount + 1] = {};
+    bool anyOpened = false;
+    int found = 0;
+    int lastError = 0;
+    std::string lastResult;
+    auto attempt = [&](int port) {
+        tried[port] = true;
+        if (const int err = OpenPort(port)) {
+            lastError = err;
+            return false;
+        }
+        anyOpened = true;
+        commPort_ = port;
+        lastResult = Verify();
+        return lastResult.empty();
+    };
+    if (attempt(preferred)) {
+        found = preferred;
+    } else {
+        for (int port = 1; port <= Link::PortCount && !found; ++port)
+            if (!tried[port] && attempt(port))
+                found = port;
+    }
+    if (!anyOpened)
+        return Link::MsgNoPortOpened + std::to_string(lastError);
+    commPort_ = found ? found : preferred;
+    WPPS("Initialize", "PortNum", std::to_string(found ? found : 4), deviceFile_);
+    return lastResult;
+}
+
+// Splits "9600,N,8,1" into the port's settings; false when the port refuses them.
+bool frmComm::ApplySettings(const std::string &SettingsText)
+{
+    const auto f = ParseFields(SettingsText, ',', 3);
+    const auto field = [&](size_t i) { return i < f.size() ? UpperText(f[i]) : std::string(); };
+    bool ok = port_.setBaudRate(static_cast<qint32>(LeadingInteger(field(0))));
+    const std::string parity = field(1);
+    QSerialPort::Parity p = QSerialPort::NoParity;
+    if (parity == "E")
+        p = QSerialPort::EvenParity;
+    else if (parity == "O")
+        p = QSerialPort::OddParity;
+    else if (parity == "M")
+        p = QSerialPort::MarkParity;
+    else if (parity == "S")
+        p = QSerialPort::SpaceParity;
+    ok = port_.setParity(p) && ok;
+    const int64_t bits = f.size() > 2 ? LeadingInteger(field(2)) : 8;
+    ok = port_.setDataBits(bits >= 5 && bits <= 8 ? static_cast<QSerialPort::DataBits>(bits) : QSerialPort::Data8) && ok;
+    const std::string stop = field(3);
+    ok = port_.setStopBits(stop == "2" ? QSerialPort::TwoStop : stop == "1.5" ? QSerialPort::OneAndHalfStop : QSerialPort::OneStop) && ok;
+    return ok;
+}
+
+// 0 when the port opened, otherwise the port's error number.
+int frmComm::OpenPort(int Port)
+{
+    if (port_.isOpen())
+        port_.close();
+    const PortMap map = ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
+    if (map.TraceFrames)
+        EnableFrameTrace(true);
+    const std::string device = map.Devices[Port - 1];
+    QString name = QString::fromLatin1(device.c_str());
+    SimPort sim;
+    if (ParseSimPort(device, sim)) {
+        if (!sim_ || simDevice_ != device || !sim_->Running()) {
+            sim_ = std::make_unique<SimLauncher>();
+            simDevice_ = device;
+            QString dir = QString::fromLatin1(sim.StateDir.c_str());
+            if (dir.isEmpty())
+                dir = QDir(ProgramFolder()).filePath(QStringLiteral("sim/%1").arg(sim.Type));
+            const QString err = sim_->Start(ProgramFolder(), sim.Type, dir, simArgs_);
+            if (!err.isEmpty()) {
+                qCWarning(lcFrames).noquote() << err;
+                sim_.reset();
+                simDevice_.clear();
+                return QSerialPort::DeviceNotFoundError;
+            }
+        }
+        name = sim_->SlavePath();
+    } else if (sim_) {
+        sim_.reset();
+        simDevice_.clear();
+    }
+    port_.setPortName(name);
+    ApplySettings(commBaud_ + "," + settings_);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        const int err = port_.error() == QSerialPort::NoError ? QSerialPort::UnknownError : port_.error();
+        TraceFrame("OPEN FAILED", device, 0, port_.errorString().toLatin1().constData());
+        return err;
+    }
+    // Modem lines do not exist on every device (a pseudo-terminal has none): best effort.
+    port_.setBreakEnabled(false);
+    port_.setDataTerminalReady(true);
+    port_.setRequestToSend(false);
+    port_.clearError();
+    port_.clear();
+    inbox_.clear();
+    inboxPos_ = 0;
+    TraceFrame("OPEN", device + " " + port_.portName().toStdString(), 0, commBaud_.c_str());
+    return 0;
+}
+
+// Sends Command expecting no response, waits and returns what came back unclaimed.
+std::string frmComm::ExchangeUnclaimed(const std::string &Command)
+{
+    unclaimed_.clear();
+    SendPacket(Command, false, nullptr, 0);
+    WaitMs(Link::AnswerWaitMs);
+    ProcessReceived();
+    return unclaimed_;
+}
+
+std::string frmComm::Verify()
+{
+    const std::string method = ReadKey("Initialize", "Method", "");
+    const auto delimiter = LeadingInteger(ReadKey("Packet", "DelimChar", "0"));
+    const auto maxTx = LeadingInteger(ReadKey("Packet", "MaxTxLength", "0"));
+    const auto timeout = static_cast<float>(LeadingNumber(ReadKey("Packet", "RxTimeOut", "0")));
+    if (UpperText(method) != "BREAK")
+        return Link::MsgInvalidMethod + method;
+    if (delimiter < 0 || delimiter > 255)
+        return Link::MsgInvalidDelimiter + std::to_string(delimiter);
+    if (maxTx > Link::MaxTxLimit || maxTx <= 0)
+        return Link::MsgInvalidMaxTx + std::to_string(maxTx);
+    if (timeout <= 0 || timeout > 20)
+        return Link::MsgInvalidTimeout + NumberText(timeout);
+    delimiter_ = static_cast<int>(delimiter);
+    maxTxLength_ = static_cast<int>(maxTx);
+    rxTimeout_ = timeout;
+
+    port_.setBreakEnabled(true);
+    WaitMs(Link::BreakMs);
+    port_.setBreakEnabled(false);
+    WaitMs(Link::BreakMs);
+
+    const std::string testCmd = ReadKey("Initialize", "TestCmd", "");
+    if (testCmd.empty())
+        return {};
+    connected_ = true;
+    const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
+    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd).size()) != expected) {
+        connected_ = false;
+        return Link::MsgNotVerified;
+    }
+    deviceName_.clear();
+    const std::string nameQuery = ReadKey("Initialize", "NameQuery", "");
+    if (!nameQuery.empty()) {
+        const std::string answer = ExchangeUnclaimed(nameQuery);
+        if (answer.size() > 2)
+            deviceName_ = UnquoteText(answer);
+    }
+    return {};
+}
+
+void frmComm::SetCommSpeed(int Index)
+{
+    if (!connected_ || Index < 0 || Index > commMaxSpeed_)
+        return;
+    const std::string n = std::to_string(Index);
+    const std::string baud = ReadKey("CommSpeed", "Baud" + n, "0");
+    const std::string command = ReadKey("CommSpeed", "Speed" + n, "0");
+    SendPacket(command, false, nullptr, 0);
+    WaitMs(Link::AnswerWaitMs);
+    // The port stays open; only its settings change.
+    port_.flush();
+    ApplySettings(baud + "," + settings_);
+    port_.clear();
+    inbox_.clear();
+    inboxPos_ = 0;
+    ResetQueue();
+    TraceFrame("SPEED", baud, 0);
+
+    const std::string testCmd = ReadKey("Initialize", "TestCmd", "");
+    if (testCmd.empty())
+        return;
+    connected_ = true;
+    const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
+    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd).size()) == expected) {
+        commBaud_ = baud;
+        commSpeed_ = Index;
+    } else {
+        connected_ = false;
+    }
+}
+
+// ---- sending ---------------------------------------------------------------
+
+// Room for Length more characters in the 2048-character transmit buffer. What
+// waits there is given the time the line needs to take it before refusing.
+bool frmComm::RoomInTxBuffer(size_t Length)
+{
+    auto fits = [&] { return static_cast<qint64>(Length) + port_.bytesToWrite() < Link::TxBufferSize; };
+    if (fits())
+        return true;
+    const int baud = std::max<int>(port_.baudRate(), 300);
+    const uint32_t drainMs = static_cast<uint32_t>(port_.bytesToWrite() * 10 * 1000 / baud) + 100;
+    const uint32_t start = TickCount();
+    while (TicksSince(start, TickCount()) <= drainMs) {
+        port_.flush();
+        if (fits())
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return fits();
+}
+
+void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSocketTarget *SourceObj,
+                         int32_t IDnum)
+{
+    auto refuse = [&](const char *message) {
+        TraceFrame("REFUSED", OutputStr, IDnum, message);
+        if (SourceObj)
+            SourceObj->InputSocket("", IDnum, message);
+    };
+    if (!connected_)
+        return refuse(Link::MsgNotConnected);
+    const std::string packet = OutputStr + static_cast<char>(delimiter_);
+    if (static_cast<int64_t>(packet.size()) > maxTxLength_)
+        return refuse(Link::MsgTooLong);
+    if (!RoomInTxBuffer(packet.size()))
+        return refuse(Link::MsgTxBufferFull);
+    if (IsResponse && queue_.Full())
+        return refuse(Link::MsgFifoFull);
+
+    port_.write(packet.data(), static_cast<qint64>(packet.size()));
+    port_.flush();
+    if (IsResponse) {
+        PendingQueue::Entry e;
+        e.Source = SourceObj;
+        if (SourceObj)
+            e.Alive = SourceObj->LifeToken();
+        e.IDnum = IDnum;
+        e.SentTick = TickCount();
+        e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+        queue_.Push(e);
+    }
+    TraceFrame("TX", OutputStr, IDnum, IsResponse ? "" : "(no response)");
+    NotifyActivity(1);
+}
+
+// ---- receiving ---------------------------------------------------------------
+
+void frmComm::ProcessReceived()
+{
+    if (port_.isOpen())
+        while (port_.waitForReadyRead(0)) {
+        }
+    OnReadyRead();
+}
+
+void frmComm::OnReadyRead()
+{
+    if (port_.isOpen())
+        inbox_.append(port_.readAll());
+    HandleInbox();
+}
+
+// Takes characters one at a time from the inbox. A callback may wait and so
+// re-enter here; both levels take from the same inbox, so order is kept and no
+// character is handled twice.
+void frmComm::HandleInbox()
+{
+    while (inboxPos_ < inbox_.size()) {
+        const char ch = inbox_[inboxPos_++];
+        if (inboxPos_ >= inbox_.size()) {
+            inbox_.clear();
+            inboxPos_ = 0;
+        }
+        if (ch == '\0')
+            continue;
+        if (static_cast<unsigned char>(ch) != delimiter_) {
+            accumulator_ += ch;
+            continue;
+        }
+        std::string packet;
+        packet.swap(accumulator_);
+        if (queue_.Empty()) {
+            TraceFrame("RX", packet, 0, "(unclaimed)");
+            unclaimed_ = std::move(packet);
+            continue;
+        }
+        PendingQueue::Entry e = queue_.PopOldest();
+        TraceFrame("RX", packet, e.IDnum);
+        Deliver(e, packet, "");
+        NotifyActivity(2);
+    }
+}
+
+void frmComm::Deliver(PendingQueue::Entry &Entry, const std::string &Response, const std::string &Error)
+{
+    if (!Entry.Source)
+        return;
+    if (auto alive = Entry.Alive.lock())
+        Entry.Source->InputSocket(Response, Entry.IDnum, Error);
+}
+
+void frmComm::NotifyActivity(int Action)
+{
+    if (flagSet_ && flagObject_)
+        flagObject_->SetCommActivity(Action);
+}
+
+void frmComm::OnError(QSerialPort::SerialPortError Error)
+{
+    // Qt reports line errors (parity, framing, overrun) only as a failed read.
+    if (Error != QSerialPort::ReadError)
+        return;
+    port_.clearError();
+    if (queue_.Empty()) {
+        TraceFrame("RXERROR", "", 0, "(ignored)");
+        return;
+    }
+    PendingQueue::Entry e = queue_.PopOldest();
+    TraceFrame("RXERROR", "", e.IDnum);
+    Deliver(e, "", Link::MsgRxError);
+}
+
+void frmComm::OnTimer()
+{
+    if (queue_.Empty())
+        return;
+    const PendingQueue::Entry &oldest = queue_.Oldest();
+    if (TicksSince(oldest.SentTick, TickCount()) <= oldest.TimeoutMs)
+        return;
+    PendingQueue::Entry e = queue_.PopOldest();
+    TraceFrame("TIMEOUT", "", e.IDnum);
+    Deliver(e, "", Link::MsgTimeout);
+}

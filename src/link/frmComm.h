@@ -1,0 +1,123 @@
+#pragma once
+#include "InputSocketTarget.h"
+#include "PendingQueue.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DeviceUi;
+class SimLauncher;
+
+// The serial packet link: owns the port and the 250 ms timeout timer, sends
+// delimited text packets and hands each complete answer to the oldest pending
+// request. Answers, receive errors and timeouts reach the requester's
+// InputSocket from the event loop; refusals before SendPacket returns.
+class frmComm : public QObject
+{
+
+public:
+    explicit frmComm(QObject *parent = nullptr);
+    ~frmComm() override;
+
+    // Resets the link, finds a port, opens it and verifies the instrument.
+    // Empty on success, otherwise the reason.
+    std::string InitializeDeviceComm();
+    void SendPacket(const std::string &OutputStr, bool IsResponse, InputSocketTarget *SourceObj,
+                    int32_t IDnum);
+
+    const std::string &DeviceFile() const { return deviceFile_; }
+    void SetDeviceFile(const std::string &Path) { deviceFile_ = Path; }
+    int CommPort() const { return commPort_; }
+    void SetCommPort(int Port) { commPort_ = (Port >= 1 && Port <= 4) ? Port : 1; }
+    bool ConnectStatus() const { return connected_; }
+    void SetConnectStatus(bool On) { connected_ = On; }
+    const std::string &DeviceName() const { return deviceName_; }
+    int CommSpeed() const { return commSpeed_; }
+    void SetCommSpeed(int Index); // a speed change
+    int CommMaxSpeed() const { return commMaxSpeed_; }
+    const std::string &CommBaud() const { return commBaud_; }
+    int MaxTxLength() const { return maxTxLength_; }
+    float RxPacketTimeout() const { return rxTimeout_; }
+    void SetRxPacketTimeout(float Seconds)
+    {
+        if (Seconds > 0)
+            rxTimeout_ = Seconds;
+    }
+    void SetCommFlagObject(DeviceUi *Target)
+    {
+        flagObject_ = Target;
+        flagSet_ = Target != nullptr;
+    }
+    const std::string &UnclaimedRxData() const { return unclaimed_; }
+    void SetUnclaimedRxData(const std::string &Text) { unclaimed_ = Text; }
+
+    // Reads and handles whatever has arrived, without running the event loop.
+    void ProcessReceived();
+
+    // Requests waiting for an answer.
+    int PendingCount() const { return queue_.Count(); }
+    // Changes whenever pending requests are dropped without a call (initialisation,
+    // speed change), so a waiting requester knows its answer will never come.
+    uint32_t QueueGeneration() const { return generation_; }
+
+    // Folder of MvAt.ini and mvsim; the program's folder unless set.
+    void SetProgramFolder(const QString &Folder) { programFolder_ = Folder; }
+    QString ProgramFolder() const;
+    // Extra arguments for the simulated instrument (faults, throttling).
+    void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
+    // Closes the port and ends a simulated instrument.
+    void ClosePort();
+    QString PortDeviceName() const { return port_.portName(); }
+
+private:
+    void OnReadyRead();
+    void OnError(QSerialPort::SerialPortError Error);
+    void OnTimer();
+
+private:
+    int OpenPort(int Port);
+    bool ApplySettings(const std::string &SettingsText);
+    std::string Verify();
+    bool RoomInTxBuffer(size_t Length);
+    void HandleInbox();
+    void Deliver(PendingQueue::Entry &Entry, const std::string &Response, const std::string &Error);
+    void NotifyActivity(int Action);
+    void ResetQueue();
+    std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
+    std::string ExchangeUnclaimed(const std::string &Command);
+
+    QSerialPort port_;
+    QTimer timer_;
+    PendingQueue queue_;
+    uint32_t generation_ = 0;
+
+    std::string deviceFile_;
+    int commPort_ = 0;
+    bool connected_ = false;
+    std::string deviceName_;
+    int commSpeed_ = 0;
+    int commMaxSpeed_ = 0;
+    std::string commBaud_ = "0";
+    std::string settings_; // the part after the baud rate, e.g. "N,8,1"
+    int delimiter_ = 0;
+    int maxTxLength_ = 0;
+    float rxTimeout_ = 0;
+
+    std::string accumulator_; // packet being received, delimiter excluded
+    QByteArray inbox_;        // read from the port, not yet handled
+    qsizetype inboxPos_ = 0;
+    std::string unclaimed_;
+
+    DeviceUi *flagObject_ = nullptr;
+    bool flagSet_ = false;
+
+    QString programFolder_;
+    QStringList simArgs_;
+    std::unique_ptr<SimLauncher> sim_;
+    std::string simDevice_; // the port map entry the running simulator serves
+};

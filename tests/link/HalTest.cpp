@@ -1,0 +1,163 @@
+// The property accessor: table file checks, refusals with their numbers, and
+// the request strings it sends, against the simulated MV-31.
+#include "LinkSim.h"
+
+#include "clsHAL.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Hal : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { sim_ = new LinkSim(); }
+    static void TearDownTestSuite()
+    {
+        delete sim_;
+        sim_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(sim_->result, "");
+        sim_->comm.SetConnectStatus(true);
+        hal.SetCommDevice(&sim_->comm);
+        ASSERT_EQ(hal.SetDeviceFile(sim_->folder.Targets() + "mv31v4_hal.dat"), "");
+    }
+    // The one frame a request sent, or "" when it sent none.
+    std::string SentBy(const std::function<void()> &Request)
+    {
+        FrameLog log;
+        log.Clear();
+        Request();
+        WaitUntil([&] { return sim_->comm.PendingCount() == 0; });
+        const auto sent = log.Sent();
+        return sent.empty() ? std::string() : sent.back();
+    }
+    frmComm &Comm() { return sim_->comm; }
+    static LinkSim *sim_;
+    clsHAL hal;
+    Recorder r;
+};
+LinkSim *Hal::sim_ = nullptr;
+
+TEST_F(Hal, TableFileChecks)
+{
+    const char *file = "mv31v4_hal.dat";
+    struct Row
+    {
+        std::vector<std::array<std::string, 3>> edits;
+        bool connected;
+        const char *expected;
+    } rows[] = {
+        {{{"GENERAL", "HopVrs", ""}}, true, "Error in reading HOP data table [2.3]"},
+        {{{"GENERAL", "GetHopVrsCmd", ""}}, true, "Error in reading HOP data table [2.3]"},
+        {{{"GENERAL", "NumHops", "0"}}, true, "Error in reading HOP table file [2.7]"},
+        {{}, false, "No connection established with device [2.4]"},
+        {{{"GENERAL", "GetHopVrsCmd", "?HN15"}}, true, "Unable to access device HAL version [2.5]"},
+        {{{"GENERAL", "HopVrs", "99"}}, true, "Device HAL version unsupported [2.6]"},
+        {{}, true, ""},
+    };
+    for (const Row &row : rows) {
+        Comm().SetConnectStatus(row.connected);
+        EXPECT_EQ(hal.SetDeviceFile(sim_->folder.EditedCopy(file, row.edits)), row.expected);
+    }
+    Comm().SetConnectStatus(true);
+}
+
+TEST_F(Hal, RefusalsCarryTheirNumbers)
+{
+    clsHAL unset;
+    unset.HOPget("SYSTEM.SOFTID", &r, 1);
+    unset.HOPset("MEASURE.SOURCE", 1, &r, 2);
+    struct Row
+    {
+        bool get, system, connected;
+        const char *name;
+        HopValue value;
+        const char *error;
+    } rows[] = {
+        {true, false, false, "SYSTEM.SOFTID", 0, "No connection established with device [2.21]"},
+        {false, false, false, "MEASURE.SOURCE", 1, "No connection established with device [2.9]"},
+        {true, false, true, "SYSTEM.NOPE", 0, "Unknown HOP name [2.21]"},
+        {false, false, true, "A.B", 1, "Unknown HOP name [2.10]"},
+        {true, true, true, "SYSTEM.RESTART", 0, "Can not GET a write only HOP [2.22]"},
+        {true, false, true, "SYSTEM.PARAMID", 0, "HOP access is restricted to system level functions [2.23]"},
+        {false, true, true, "SYSTEM.SOFTID", std::string("x"), "Can not SET a read only HOP [2.11]"},
+        {false, false, true, "SYSTEM.PARAMID", 2, "HOP access is restricted to system level functions [2.12]"},
+        {false, false, true, "MEASURE.SOURCE", std::string("1"), "Value data type and HOP data type do not match [2.14]"},
+        {false, false, true, "DATA.ADDSTRING", 5, "Value data type and HOP data type do not match [2.15]"},
+    };
+    for (const Row &row : rows) {
+        hal.SystemAccess = row.system;
+        Comm().SetConnectStatus(row.connected);
+        if (row.get)
+            hal.HOPget(row.name, &r, 7);
+        else
+            hal.HOPset(row.name, row.value, &r, 7);
+    }
+    Comm().SetConnectStatus(true);
+    ASSERT_EQ(r.Answers.size(), 2 + std::size(rows)); // every refusal at once, none queued
+    EXPECT_EQ(r.Answers[0].Error, "Device type has not been set [2.20]");
+    EXPECT_EQ(r.Answers[1].Error, "Device type has not been set [2.8]");
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(r.Answers[i + 2].Error, rows[i].error) << rows[i].name;
+        EXPECT_EQ(r.Answers[i + 2].IDnum, 7);
+        EXPECT_EQ(r.Answers[i + 2].Response, "");
+    }
+    EXPECT_EQ(Comm().PendingCount(), 0);
+}
+
+TEST_F(Hal, RequestStrings)
+{
+    hal.SystemAccess = true;
+    struct Row
+    {
+        const char *name;
+        HopValue value;
+        const char *frame;
+    } sets[] = {
+        {"system.vtrim", int32_t(300), ">HN12=255"},    // clamped to the maximum
+        {"SYSTEM.VTRIM", -4.0, ">HN12=0"},              // and to the minimum
+        {"SYSTEM.VTRIM", 2.5f, ">HN12=2.5"},
+        {"SYSTEM.VTRIM", 0.1, ">HN12=0.1"},
+        {"SYSTEM.RESET", 123456.75, ">HN13=123456.75"}, // no range: unchanged
+        {"SYSTEM.RESET", int64_t(-70000), ">HN13=-70000"},
+        {"DATA.ADDSTRING", std::string("a\"b"), ">HS57=\"a\"b\""}, // inner marks not doubled
+    };
+    for (const Row &row : sets)
+        EXPECT_EQ(SentBy([&] { hal.HOPset(row.name, row.value, &r, 1); }), row.frame) << row.frame;
+    EXPECT_EQ(SentBy([&] { hal.HOPget("Measure.Source", &r, 1); }), "?HN16");
+    EXPECT_FALSE(hal.DataType);
+    EXPECT_EQ(SentBy([&] { hal.HOPget("SYSTEM.SOFTID", &r, 1); }), "?HS1");
+    EXPECT_TRUE(hal.DataType);
+    // The instrument keeps what was set, within its range.
+    r.Answers.clear();
+    hal.HOPset("SYSTEM.VTRIM", 1000, &r, 1);
+    hal.HOPget("SYSTEM.VTRIM", &r, 2);
+    ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == 2; }));
+    EXPECT_EQ(r.Answers[1].Response, "255");
+}
+
+TEST_F(Hal, TableLookups)
+{
+    EXPECT_EQ(hal.GetHOPname(1), "SYSTEM.SOFTID");
+    EXPECT_EQ(hal.GetHOPname(0), "");
+    EXPECT_EQ(hal.GetHOPname(hal.NumHops() + 1), "");
+    std::string property = "x";
+    EXPECT_EQ(hal.GetHOPobject(hal.NumHops() + 1, property), "");
+    EXPECT_EQ(property, "");
+    EXPECT_EQ(hal.GetHOPobject(12, property), "SYSTEM");
+    EXPECT_EQ(property, "VTRIM");
+    int type = -1, access = -1;
+    bool system = false;
+    float lo = -1, hi = -1;
+    ASSERT_TRUE(hal.GetHOPinfo("system.vtrim", type, system, access, lo, hi));
+    EXPECT_EQ(type, 0);
+    EXPECT_TRUE(system);
+    EXPECT_EQ(access, 0);
+    EXPECT_FLOAT_EQ(hi, 255.0f);
+    EXPECT_FALSE(hal.GetHOPinfo("SYSTEM.V", type, system, access, lo, hi));
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// Shared pieces of the link tests: the event loop, a recording requester, a
+// program folder that runs the simulated instrument, and the frame trace as a
+// record of what went on the line.
+#include "DeviceUi.h"
+#include "InputSocketTarget.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+void EnsureApp();
+// Processes events until Done or TimeoutMs; returns Done().
+bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 5000);
+
+struct Answer
+{
+    std::string Response;
+    int32_t IDnum;
+    std::string Error;
+};
+
+struct Recorder : InputSocketTarget
+{
+    std::vector<Answer> Answers;
+    std::function<void(const Answer &)> OnAnswer;
+    void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override
+    {
+        Answers.push_back({ResponseStr, IDnum, ErrorStr});
+        if (OnAnswer)
+            OnAnswer(Answers.back());
+    }
+};
+
+// Stands in for the main window: keeps what the device layer asked it to show.
+struct UiRecorder : DeviceUi
+{
+    struct Box
+    {
+        BoxKind Kind;
+        std::string Title, Text;
+    };
+    std::vector<Box> Boxes;
+    std::vector<bool> Enabling;
+    std::vector<std::pair<int, std::string>> Status;
+    int Activity[4] = {};
+    void ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text) override
+    {
+        Boxes.push_back({Kind, Title, Text});
+    }
+    void EnableForConnection(bool Connected) override { Enabling.push_back(Connected); }
+    void StatusUpdate(int StatusID, const std::string &StatusData) override { Status.emplace_back(StatusID, StatusData); }
+    void SetCommActivity(int Action) override
+    {
+        if (Action >= 0 && Action < 4)
+            ++Activity[Action];
+    }
+};
+
+// A program folder in a temporary directory: the installed targets (copied, as
+// the link rewrites the port number in them), mvsim, and MvAt.ini whose [PORTS]
+// section holds Ports (at most four entries; the rest name no device).
+class SimFolder
+{
+public:
+    explicit SimFolder(const QStringList &Ports = {QStringLiteral("sim:1")});
+    QString Path() const { return dir_.path(); }
+    std::string Targets() const; // ends in "/"
+    std::string CommFile(const char *Name) const { return Targets() + Name; }
+    // A copy of an installed data file with some keys replaced.
+    std::string EditedCopy(const char *Name, const std::vector<std::array<std::string, 3>> &Keys) const;
+    QString StateDir() const { return dir_.path() + QStringLiteral("/state"); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The frames sent ("TX"), received ("RX") or refused while it lives.
+class FrameLog
+{
+public:
+    FrameLog();
+    ~FrameLog();
+    std::vector<std::string> Sent() const { return Of("TX"); }
+    std::vector<std::string> Of(const char *What) const;
+    void Clear();
+};
+
+std::string TestDataPath(const char *Name);
