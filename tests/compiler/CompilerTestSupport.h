@@ -5,6 +5,7 @@
 #include "CompileProject.h"
 #include "INIdata.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -74,7 +75,7 @@ public:
             crlf += c;
         }
         WriteFileReplacing((dir_ / name).string(), crlf);
-        if (listed)
+        if (listed && std::find(sources_.begin(), sources_.end(), name) == sources_.end())
             sources_.push_back(name);
     }
     void ListSource(const std::string &name) { sources_.push_back(name); }
