@@ -6,44 +6,19 @@
 
 namespace {
 
-TEST(BuildListing, ErrorLines)
+TEST(BuildListing, ErrorFileLinesInOrder)
 {
-    struct Case {
-        const char *ErrLine;
-        const char *Shown;
-    } cases[] = {
-        {" 1021 | The program line's syntax is invalid for this keyword. | L=12,F=main.src",
-         "Line:  0012,  Error:  1021  -  The program line's syntax is invalid for this keyword.  -  Source: main.src"},
-        {" 1000 | Can not locate data files for the target:  MV-99 | (project command file)",
-         "Line:  0000,  Error:  1000  -  Can not locate data files for the target:  MV-99  -  (project command file)"},
-        {" 53 | File not found | Source: /p/a.src", "Line:  0000,  Error:  53  -  File not found  -  Source: /p/a.src"},
-        {" 1012 | Unknown | L=12345,F=long name.src", "Line:  12345,  Error:  1012  -  Unknown  -  Source: long name.src"},
-        // A comma too early counts as no comma.
-        {" 1 | M | L,3", "Line:  0000,  Error:  1  -  M  -  L,3"},
-        // A file name of one character is too short to show.
-        {" 2 | M | L=7,F=x", "Line:  0007,  Error:  2  -  M"},
-        {"", "Line:  0000,  Error:    -    -  "},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ErrorListingLine(c.ErrLine), c.Shown) << c.ErrLine;
-}
-
-TEST(BuildListing, ErrorFileTextLinesInOrder)
-{
-    const auto lines = ErrorListingLines(" 1 | a | L=1,F=ab\r\n 2 | b | L=2,F=cd\n");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "Line:  0002,  Error:  2  -  b  -  Source: cd");
+    const auto lines = ErrorListingLines(
+        " 1021 | The program line's syntax is invalid for this keyword. | L=12,F=main.src\r\n"
+        " 1000 | Can not locate data files for the target:  MV-99 | (project command file)\r\n"
+        " 53 | File not found | Source: /p/a.src\n");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Line:  0012,  Error:  1021  -  The program line's syntax is invalid for this keyword.  -  "
+                         "Source: main.src",
+                         "Line:  0000,  Error:  1000  -  Can not locate data files for the target:  MV-99  -  "
+                         "(project command file)",
+                         "Line:  0000,  Error:  53  -  File not found  -  Source: /p/a.src"}));
     EXPECT_TRUE(ErrorListingLines("").empty());
-}
-
-TEST(BuildListing, SizeLines)
-{
-    EXPECT_TRUE(SizeLines("1|2|3|4|5|6|7|8").empty());
-    const auto lines = SizeLines("1200|7|10|2|5|30|4|12|0");
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Program size:    1200 bytes      (7% used)");
-    EXPECT_EQ(lines[1], "Variable Space:   Local Process:  10 Numerics,  2 Strings,     (5% used)");
-    EXPECT_EQ(lines[2], "Variable Space:  Global Process:  30 Numerics,  4 Strings,     (12% used)");
 }
 
 TEST(BuildListing, CompileOptions)

@@ -2,6 +2,7 @@
 
 #include "ApfFile.h"
 #include "BuildListing.h"
+#include "CompilerListing.h"
 #include "CompileProject.h"
 #include "DeviceConnection.h"
 #include "DeviceVersion.h"
