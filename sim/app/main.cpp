@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     for (;;) {
         uint64_t now = NowUs();
         const uint64_t due = instrument.NextDueUs();
-        int timeoutMs = due == UINT64_MAX ? 1000 : static_cast<int>(std::min<uint64_t>((due > now ? due - now : 0) / 1000, 1000));
+        int timeoutMs = due == UINT64_MAX ? 1000 : static_cast<int>(std::min<uint64_t>((due > now ? due - now + 999 : 0) / 1000, 1000));
         if (instrument.ProgramsMayRun())
             timeoutMs = std::min(timeoutMs, kProgramTickMs);
         const Pty::Events ev = pty.Wait(timeoutMs);
