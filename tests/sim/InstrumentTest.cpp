@@ -2,6 +2,7 @@
 #include "SimFixture.h"
 
 #include "FlashLayout.h"
+#include "SimProcess.h"
 
 #include <filesystem>
 #include <fstream>
@@ -146,8 +147,7 @@ TEST_F(InstrumentTest, FlashCommandsAndNorRefusal)
 
 TEST_F(InstrumentTest, FlashAndPropertiesSurviveARestartOfTheInstrument)
 {
-    const std::string dir = std::filesystem::temp_directory_path() / "mvsim-core-state";
-    std::filesystem::remove_all(dir);
+    const std::string dir = TempFolder("core-state");
     Make(1, dir);
     EXPECT_EQ(Ask("FL7"), "OK");
     EXPECT_EQ(Ask("FW0|\"C0FFEE\""), "OK");
