@@ -1,14 +1,14 @@
-#include "frmMDI.h"
+#include "MainMod.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    frmMDI w;
-    SetMainWindow(&w);
-    w.resize(900, 600);
-    w.show();
-    w.StartTimer();
-    return app.exec();
+    QApplication::setApplicationName("M.V. Atelier");
+    QApplication::setOrganizationName("Morvane Vozareruviv");
+    QApplication::setApplicationVersion(MV_VERSION_TEXT);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    return Main(app, arguments);
 }

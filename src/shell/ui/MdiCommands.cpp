@@ -1,9 +1,21 @@
 // The routing of the main window's commands to the code that does the work.
+#include "BuildCommands.h"
+#include "ControlPanelChoice.h"
+#include "MainMod.h"
 #include "MdiMenus.h"
+#include "ProgramActions.h"
+#include "ProjectCommands.h"
+#include "ProjectSession.h"
 #include "ShellState.h"
+#include "WindowArrangement.h"
+#include "frmCstatus.h"
+#include "frmHelp.h"
+#include "frmInfoDialogs.h"
 #include "frmMDI.h"
+#include "frmSplash.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +36,10 @@ QString PlainCaption(Cmd c)
     return "M.V. Atelier";
 }
 
+void Program(ProgramAction a) { ProgramCommand(static_cast<int>(a)); }
+
+const char *const PanelModels[] = {"", "MV-31", "MV-4410", "MV-6620"};
+
 } // namespace
 
 void frmMDI::NotAvailable(Cmd c)
@@ -43,11 +59,16 @@ QWidget *frmMDI::EditableControl() const
     return nullptr;
 }
 
-void frmMDI::OpenRecent(int Slot)
+// Cut, Copy, Paste and Select All act on the control tagged "Editable" only.
+void frmMDI::EditCommand(const char *Slot)
 {
-    (void)Slot;
-    NotAvailable(Cmd::OpenProject);
+    if (QWidget *w = EditableControl())
+        QMetaObject::invokeMethod(w, Slot);
 }
+
+void frmMDI::OpenRecent(int Slot) { OpenProjectFile(Shell().RecentProjects[Slot]); }
+
+void frmMDI::OpenProjectFile(const std::string &Path) { ::OpenProject(Path); }
 
 void frmMDI::FillWindowList()
 {
@@ -68,19 +89,154 @@ void frmMDI::FillWindowList()
     }
 }
 
+void frmMDI::Arrange(Cmd c)
+{
+    if (c == Cmd::Cascade) {
+        mdi_->cascadeSubWindows();
+        return;
+    }
+    QList<QMdiSubWindow *> normal, minimized;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (w->isVisible())
+            (w->isMinimized() ? minimized : normal).append(w);
+    const QSize area = mdi_->viewport()->size();
+    if (c == Cmd::ArrangeIcons) {
+        const QSize icon = minimized.isEmpty() ? QSize() : minimized.front()->size();
+        const auto rects = IconRects(minimized.size(), area.width(), area.height(), icon.width(), icon.height());
+        for (int i = 0; i < minimized.size(); ++i)
+            minimized[i]->move(rects[i].X, rects[i].Y);
+        return;
+    }
+    const auto rects = TileRects(normal.size(), area.width(), area.height(), c == Cmd::TileHorizontally);
+    for (int i = 0; i < normal.size(); ++i) {
+        if (normal[i]->isMaximized())
+            normal[i]->showNormal();
+        normal[i]->setGeometry(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height);
+    }
+}
+
+void frmMDI::ShowHelp(bool Search)
+{
+    frmHelp &help = frmHelp::Instance(HelpFile);
+    if (Search)
+        help.ShowSearch(" ");
+    else
+        help.ShowContents();
+}
+
+// The panel for the connected instrument's model; an unknown model is chosen by hand.
+void frmMDI::ChooseControlPanel()
+{
+    AtelierSession *s = Session();
+    std::string model = DeviceModel(s ? s->Comm.DeviceName() : std::string());
+    while (ControlPanelType(model) == 0) {
+        QInputDialog box(this);
+        box.setObjectName("SelectDevice");
+        box.setWindowTitle("Select Device");
+        box.setLabelText("Unknown device.  Select one:\n1=MV-31, 2=MV-4410(Kestrel), 3=MV-6620(Osprey)");
+        if (box.exec() != QDialog::Accepted)
+            return;
+        model = ModelForAnswer(box.textValue().toLatin1().toStdString());
+        if (model.empty())
+            return;
+    }
+    OpenControlPanelType(ControlPanelType(model));
+}
+
+void frmMDI::OpenControlPanelType(int Type)
+{
+    const bool running = TimerRunning();
+    StopTimer();
+    const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
+                             .arg(PanelModels[std::clamp(Type, 1, 3)]);
+    if (Unattended)
+        std::fprintf(stderr, "%s\n", text.toLatin1().constData());
+    else
+        QMessageBox::information(this, "Control Panel", text);
+    if (running)
+        StartTimer();
+}
+
 void frmMDI::RunCommand(Cmd c)
 {
     switch (c) {
+    case Cmd::NewProject:
+        ::NewProject();
+        break;
+    case Cmd::OpenProject:
+        ::OpenProject(std::string());
+        break;
+    case Cmd::SaveProject:
+        ::SaveProject(false);
+        break;
+    case Cmd::SaveAsProject:
+        ::SaveProject(true);
+        break;
+    case Cmd::LoadProgramIntoFlash:
+        ::WriteProgramToFlash();
+        break;
     case Cmd::Exit:
         close();
         break;
-    case Cmd::Cascade:
-        mdi_->cascadeSubWindows();
+
+    case Cmd::Cut:
+    case Cmd::CutButton:
+        EditCommand("cut");
         break;
-    case Cmd::TileHorizontally:
-    case Cmd::TileVertically:
-    case Cmd::ArrangeIcons:
-        mdi_->tileSubWindows();
+    case Cmd::Copy:
+    case Cmd::CopyButton:
+        EditCommand("copy");
+        break;
+    case Cmd::Paste:
+    case Cmd::PasteButton:
+        EditCommand("paste");
+        break;
+    case Cmd::SelectAll:
+        EditCommand("selectAll");
+        break;
+    case Cmd::Find:
+    case Cmd::FindButton:
+    case Cmd::Replace:
+        if (Shell().SourceWindowOpen)
+            NotAvailable(c);
+        break;
+    case Cmd::PrintButton:
+        if (Shell().ActiveView == ActiveViewSource)
+            RunCommand(Cmd::PrintSource);
+        else if (Shell().ActiveView == ActiveViewExplorer)
+            RunCommand(Cmd::PrintFlashListing);
+        break;
+
+    case Cmd::ProjectSettings:
+        if (!ProjectHooks().ShowProjectSettings) {
+            NotAvailable(c);
+            break;
+        }
+        ProjectHooks().ShowProjectSettings();
+        ::DeriveVtpVersion();
+        Shell().ProjectChanged = true;
+        break;
+    case Cmd::SourceFiles:
+        if (ProjectHooks().OpenSourceWindow)
+            ProjectHooks().OpenSourceWindow();
+        else
+            NotAvailable(c);
+        break;
+    case Cmd::CompilerStatus:
+        frmCstatus::Instance().ShowInMain();
+        break;
+    case Cmd::ControlPanel:
+        ChooseControlPanel();
+        break;
+
+    case Cmd::Compile:
+        ::Compile(0);
+        break;
+    case Cmd::CompileLoadRun:
+        ::Compile(2);
+        break;
+    case Cmd::LoadRun:
+        Program(ProgramAction::LoadAndRun);
         break;
     case Cmd::Run:
         if (!Shell().ProgramLoaded) {
@@ -89,8 +245,58 @@ void frmMDI::RunCommand(Cmd c)
                 "This project's program has not been loaded into the device.  Unable to run program.");
             break;
         }
-        NotAvailable(c);
+        Program(ProgramAction::Run);
         break;
+    case Cmd::Stop:
+        Program(ProgramAction::Stop);
+        break;
+    case Cmd::StopAll:
+        Program(ProgramAction::StopAll);
+        break;
+    case Cmd::RunFlashProgram:
+        Program(ProgramAction::RunFlashProgram);
+        break;
+    case Cmd::ResetDevice:
+        Program(ProgramAction::Reset);
+        break;
+
+    case Cmd::TileHorizontally:
+    case Cmd::TileVertically:
+    case Cmd::Cascade:
+    case Cmd::ArrangeIcons:
+        Arrange(c);
+        break;
+
+    case Cmd::HelpContents:
+        ShowHelp(false);
+        break;
+    case Cmd::HelpSearch:
+        ShowHelp(true);
+        break;
+    case Cmd::DeviceInformation:
+        if (AtelierSession *s = Session()) {
+            frmAboutDevice dialog(s->Record, this);
+            dialog.exec();
+        } else {
+            DeviceConnection none;
+            frmAboutDevice dialog(none, this);
+            dialog.exec();
+        }
+        break;
+    case Cmd::TechnicalSupport: {
+        frmSupport dialog(this);
+        dialog.exec();
+        break;
+    }
+    case Cmd::About: {
+        AtelierSession *s = Session();
+        frmSplash about(s ? &s->Targets : nullptr, [s] { return s ? s->Record.Name : std::string(); }, this);
+        about.OnCodeWord = [this] { UnlockControlPanel(); };
+        about.MakeAboutBox();
+        about.exec();
+        break;
+    }
+
     default:
         NotAvailable(c);
         break;

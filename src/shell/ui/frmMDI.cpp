@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <iostream>
+
 namespace {
 constexpr int TimerIntervalMs = 200;
 const char *const ProgramTitle = "M.V. Atelier";
@@ -409,6 +411,50 @@ void frmMDI::UnlockControlPanel()
 }
 
 bool frmMDI::ControlPanelUnlocked() const { return actions_[static_cast<int>(Cmd::ControlPanel)]->isVisible(); }
+
+// ---- placement
+
+void frmMDI::RecordPlacement()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    normal_ = QRect(pos(), size());
+}
+
+void frmMDI::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    RecordPlacement();
+}
+
+void frmMDI::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    RecordPlacement();
+}
+
+// ---- messages of the device objects
+
+void frmMDI::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)
+{
+    if (Unattended) {
+        std::cerr << Title << ": " << Text << std::endl;
+        return;
+    }
+    const QString title = QString::fromLatin1(Title);
+    const QString text = QString::fromLatin1(Text);
+    switch (Kind) {
+    case BoxKind::Information:
+        QMessageBox::information(this, title, text);
+        break;
+    case BoxKind::Warning:
+        QMessageBox::warning(this, title, text);
+        break;
+    case BoxKind::Critical:
+        QMessageBox::critical(this, title, text);
+        break;
+    }
+}
 
 // ---- closing
 

@@ -1,9 +1,11 @@
 #pragma once
 #include "CommandEnabling.h"
+#include "DeviceUi.h"
 #include "ShellWindow.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -20,7 +22,7 @@ class QToolBar;
 // The main window: a multiple-document frame with the menus, the toolbar
 // tbTools, the status bar stbInfo and the 200 ms timer. Every command is
 // routed from here to the code that does the work.
-class frmMDI : public QMainWindow, public ShellWindow
+class frmMDI : public QMainWindow, public ShellWindow, public DeviceUi
 {
 public:
     explicit frmMDI(QWidget *parent = nullptr);
@@ -43,6 +45,22 @@ public:
     void SetProjectCaption(const std::string &Name) override;
     QWidget *Widget() override { return this; }
     void ShowChildWindow(QWidget *Child) override;
+
+    // DeviceUi: the device objects' message boxes (standard error when unattended).
+    void ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text) override;
+    bool Unattended = false;
+
+    // The help file the Help menu shows.
+    QString HelpFile;
+
+    // The window's position (frame) and size (inner) in normal state, kept
+    // while it is maximized or minimized.
+    QRect NormalPlacement() const { return normal_; }
+
+    // Opens a project file (empty or "-": asks for it), as a recent entry does.
+    void OpenProjectFile(const std::string &Path);
+    // Opens the control panel of instrument type 1..3 (modal, timer stopped).
+    void OpenControlPanelType(int Type);
 
     // The enabled state as the rules left it, and the action of a command.
     const CommandEnabling &Enabling() const { return enabling_; }
@@ -89,6 +107,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void CreateActions();
@@ -100,6 +120,12 @@ private:
     void FillWindowList();
     void OpenRecent(int Slot);
     void NotAvailable(Cmd c);
+    void RecordPlacement();
+    void ChooseControlPanel();
+    void EditCommand(const char *Slot);
+    void Arrange(Cmd c);
+    void RefreshAfterMaintenance();
+    void ShowHelp(bool Search);
     void ApplyEnabling();
     void RepaintStatus();
     bool ProjectOpen() const;
@@ -120,4 +146,5 @@ private:
     bool activity_ = false;
     bool projectOpen_ = false;
     bool connected_ = false;
+    QRect normal_;
 };

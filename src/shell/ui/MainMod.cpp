@@ -1,0 +1,212 @@
+#include "MainMod.h"
+
+#include "AutoConfigRun.h"
+#include "CommandLine.h"
+#include "DeviceParameters.h"
+#include "InitDeviceConnection.h"
+#include "ProgramFolder.h"
+#include "RecentRows.h"
+#include "ShellState.h"
+#include "WatchSection.h"
+#include "WatchState.h"
+#include "WindowPlacement.h"
+#include "frmMDI.h"
+#include "frmRecent.h"
+#include "frmSplash.h"
+#include "CompileProject.h"
+#include "MdiWiring.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <iostream>
+
+namespace {
+
+AtelierSession *&Current()
+{
+    static AtelierSession *session = nullptr;
+    return session;
+}
+
+const char *const SingleInstanceText = "Only a single instance of this program may execute at any time.";
+const char *const NoConnectionText = "Unable to execute Auto-Config file.  No connection established.";
+
+double Dpi() { return QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInch() : 96.0; }
+
+void PlaceMainWindow(frmMDI &mdi, const ProgramSettings &s)
+{
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const double dpi = Dpi();
+    // The window centres itself first; the stored placement then applies.
+    mdi.move(screen.center() - mdi.rect().center());
+    const Placement p = LimitPlacement(s.Left, s.Top, s.Width, s.Height, s.State, TwipsFromPixels(screen.width(), dpi),
+                                       TwipsFromPixels(screen.height(), dpi));
+    mdi.resize(PixelsFromTwips(p.Width, dpi), PixelsFromTwips(p.Height, dpi));
+    mdi.move(PixelsFromTwips(p.Left, dpi), PixelsFromTwips(p.Top, dpi));
+    if (p.Maximized)
+        mdi.showMaximized();
+    else
+        mdi.showNormal();
+}
+
+// A message of start-up: a box, or standard error when running unattended.
+void Tell(AtelierSession &s, const QString &title, const QString &text)
+{
+    if (s.Unattended)
+        std::cerr << text.toLatin1().constData() << std::endl;
+    else
+        QMessageBox::information(s.Mdi, title, text);
+}
+
+// "/ACX": the script with its framing; false when it did not run to its end.
+bool RunStartupScript(AtelierSession &s, const std::string &path)
+{
+    if (!s.Comm.ConnectStatus()) {
+        Tell(s, "Auto-Config", NoConnectionText);
+        return false;
+    }
+    ShellFlashUi ui(s.Mdi, s.Unattended);
+    const AutoConfigOutcome outcome = RunAutoConfigFramed(s.Main, s.FFS, ui, s.Mdi, path);
+    // The explorer that hosted the script is closed again.
+    s.Mdi->EnableForExplorer(false);
+    if (!outcome.Completed)
+        std::cerr << "Auto-Config failed: " << path << ": " << outcome.Failure << std::endl;
+    return outcome.Completed;
+}
+
+} // namespace
+
+AtelierSession *Session() { return Current(); }
+
+void SaveProgramSettings()
+{
+    AtelierSession *s = Session();
+    if (!s || !s->Mdi)
+        return;
+    frmMDI &mdi = *s->Mdi;
+    const double dpi = Dpi();
+    ProgramSettings out = s->Settings;
+    const QRect normal = mdi.NormalPlacement();
+    out.Left = TwipsFromPixels(normal.x(), dpi);
+    out.Top = TwipsFromPixels(normal.y(), dpi);
+    out.Width = TwipsFromPixels(normal.width(), dpi);
+    out.Height = TwipsFromPixels(normal.height(), dpi);
+    out.State = mdi.isMaximized() ? 2 : mdi.isMinimized() ? 1 : 0;
+    out.InHelp = Shell().InstantHelp;
+    const int port = s->Comm.CommPort();
+    out.Port = (port >= 1 && port <= 4) ? port : s->Record.Port;
+    // Without a connection the link's speed says nothing: keep the preference.
+    out.NomSpeed = s->Comm.ConnectStatus() ? s->Comm.CommSpeed() : s->Record.NomSpeed;
+    out.TargetID = s->Record.TargetIndex;
+    out.Recent = Shell().RecentProjects;
+    WriteProgramSettings(ProgramSettingsPath(), out, Watch(), s->Ports);
+}
+
+int Main(QApplication &App, const QStringList &Arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const std::string folder = ProgramFolder();
+
+    // 1. One running copy per program folder.
+    QLockFile lock(QDir(QString::fromStdString(folder)).filePath("MvAt.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        if (qEnvironmentVariableIsSet("MVAT_UNATTENDED") || Arguments.join(' ').toUpper().contains("/END"))
+            std::cerr << SingleInstanceText << std::endl;
+        else
+            QMessageBox::critical(nullptr, "M.V. Atelier", SingleInstanceText);
+        return 1;
+    }
+
+    AtelierSession session;
+    Current() = &session;
+    struct Clear {
+        ~Clear() { Current() = nullptr; }
+    } clear;
+
+    // 2-4. Help file, switches, shell state.
+    const std::string helpFile = InProgramFolder("MvAthelp.html");
+    const StartupSwitches sw = ParseCommandLine(Arguments.join(' ').toLatin1().toStdString(), folder);
+    session.Unattended = sw.End;
+    ResetShellState(folder);
+    SetProgramFolder(folder); // the compiler's default folders
+
+    // 5. Settings, main window, splash.
+    const std::string ini = ProgramSettingsPath();
+    session.Settings = ReadProgramSettings(ini);
+    session.Ports = ReadPortMap(ini);
+    Shell().InstantHelp = session.Settings.InHelp;
+    frmMDI mdi;
+    session.Mdi = &mdi;
+    SetMainWindow(&mdi);
+    mdi.HelpFile = QString::fromStdString(helpFile);
+    PlaceMainWindow(mdi, session.Settings);
+    frmSplash splash(&session.Targets, [&session] { return session.Record.Name; }, &mdi);
+    splash.OnCodeWord = [&mdi] { mdi.UnlockControlPanel(); };
+    splash.show();
+    splash.repaint();
+    App.processEvents();
+
+    // 6. Targets.
+    session.Targets = ReadTargetList(FolderPath(TargetsFolder(folder), "targets.dat"));
+    splash.UpdateTargetData();
+
+    // 7. Device objects.
+    session.Comm.SetProgramFolder(QString::fromStdString(folder));
+    session.Main.SetUi(&mdi);
+    session.Main.SetReCacheHook([&session] { session.FFS.SetReCache(true); });
+    WireMainWindow(mdi, session);
+
+    // 8. Connect.
+    session.Record.Port = session.Settings.Port;
+    session.Record.NomSpeed = session.Settings.NomSpeed;
+    session.Record.TargetIndex = session.Settings.TargetID;
+    InitDeviceConnection(session.Main, session.Targets, TargetsFolder(folder), &splash, [&session, &mdi, folder] {
+        ReadDeviceParameters(session.FFS, session.Comm, session.Record.FfsFile, folder, &mdi);
+    });
+
+    // 9-12. Activity display, empty project, recent projects, enabling.
+    session.Comm.SetCommFlagObject(&mdi);
+    ResetProjectForStartup();
+    Shell().RecentProjects = session.Settings.Recent;
+    mdi.UpdateRecentMenu();
+    mdi.EnableForConnection(session.Comm.ConnectStatus());
+
+    // 13. Status, splash away, timer.
+    mdi.StatusUpdate(ShellWindow::StatusInfo, StartupStatusText(session.Record, session.Comm));
+    splash.close();
+    mdi.SetStatusPanel("Ready");
+    mdi.StartTimer();
+    if (qEnvironmentVariableIsSet("MVAT_TIMING"))
+        std::cerr << "Ready after " << clock.elapsed() << " ms" << std::endl;
+
+    // 14. Watch state of the settings file.
+    ReadWatchSection(ini, Watch());
+
+    // 15-17. Switches.
+    int status = 0;
+    if (sw.Hop)
+        mdi.RunCommand(Cmd::ControlPanel);
+    if (sw.Acx && !RunStartupScript(session, sw.AcxPath))
+        status = 1;
+    if (sw.End) {
+        if (!mdi.close()) {
+            std::cerr << "The program was not closed." << std::endl;
+            return 1;
+        }
+        return status;
+    }
+
+    // 18. Recent projects.
+    if (!sw.Hop && AnyRecentProject(Shell().RecentProjects)) {
+        frmRecent recent(Shell().RecentProjects, [&mdi](const std::string &path) { mdi.OpenProjectFile(path); }, &mdi);
+        recent.exec();
+    }
+    return App.exec();
+}

@@ -1,0 +1,48 @@
+#include "MdiWiring.h"
+
+#include "MainMod.h"
+#include "ProjectCommands.h"
+#include "ProjectSession.h"
+#include "frmCstatus.h"
+#include "frmMDI.h"
+#include "frmMV31compiler.h"
+
+#include <QPointer>
+
+void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
+{
+    Mdi.Unattended = Session.Unattended;
+    Mdi.IsProjectOpen = [] { return !Project().Name.empty(); };
+    Mdi.IsConnected = [&Session] { return Session.Comm.ConnectStatus(); };
+    Mdi.AskSaveOnExit = [] { return ::AskSaveOnExit(); };
+    Mdi.OnUnload = [] { SaveProgramSettings(); };
+
+    ProjectDevices &devices = BuildDevices();
+    devices.Comm = &Session.Comm;
+    devices.Main = &Session.Main;
+    devices.FFS = &Session.FFS;
+    devices.Record = &Session.Record;
+    Mdi.OnConnectionChanged = [&Session](bool) {
+        const int index = Session.Record.TargetIndex;
+        if (index >= 0 && index < static_cast<int>(Session.Targets.size()))
+            BuildDevices().DeviceTypeCode = Session.Targets[index].TypeCode;
+    };
+
+    ProjectWindowHooks &hooks = ProjectHooks();
+    hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };
+    hooks.AddCompilerStatus = [](const std::string &line) { frmCstatus::Instance().AddItem(line); };
+    hooks.FocusCompilerStatus = [] { frmCstatus::Instance().ShowInMain(); };
+    QPointer<frmMDI> mdi(&Mdi);
+    hooks.CompilerProgress = [mdi]() -> CompileProgress * {
+        static QPointer<frmMV31compiler> window;
+        if (!window)
+            window = new frmMV31compiler(mdi);
+        return window.data();
+    };
+}
+
+void ResetProjectForStartup()
+{
+    ResetProjectSession();
+    ProjectDefaults();
+}
