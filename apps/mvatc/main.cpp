@@ -6,7 +6,6 @@
 #include "CompileProgress.h"
 #include "CompileProject.h"
 #include "CompilerListing.h"
-#include "CompilerSettings.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -83,15 +82,7 @@ int main(int argc, char **argv)
     int errors = CompileProject(path, options, summary, targets, &printer);
 
     if (errors > 0) {
-        // The error file lies in the project folder named by the project file.
-        CompilerSettings prj(path);
-        std::string dir = prj.Get("GENERAL", "Path", folder + "/projects");
-        for (char &c : dir)
-            if (c == '\\')
-                c = '/';
-        if (!dir.empty() && dir.back() == '/')
-            dir.pop_back();
-        std::ifstream err(dir + "/" + prj.Get("GENERAL", "Name", "default") + ".err", std::ios::binary);
+        std::ifstream err(ProjectOutputFile(path, ".err"), std::ios::binary);
         for (std::string line; std::getline(err, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();

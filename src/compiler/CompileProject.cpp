@@ -106,6 +106,17 @@ std::string Compiler::OutputPath(const std::string &Extension) const
 
 void SetProgramFolder(const std::string &Folder) { ProgramFolder() = Folder; }
 
+std::string ProjectOutputFile(const std::string &ProjectFile, const std::string &Extension)
+{
+    Compiler C;
+    try {
+        ReadProjectData(C, ProjectFile, ProgramFolder().empty() ? "." : ProgramFolder());
+    } catch (const CompileFailure &) {
+        // The folder and name are read before anything that can fail.
+    }
+    return C.OutputPath(Extension);
+}
+
 int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
                    const std::string &TargetFolder, CompileProgress *Progress)
 {

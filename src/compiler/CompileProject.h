@@ -17,3 +17,7 @@ int CompileProject(const std::string &ProjectFile, const std::string &Options, s
 // The program folder: the default project folder ("projects" in it) and the
 // default target folder ("Targets" in it). Empty means the current folder.
 void SetProgramFolder(const std::string &Folder);
+
+// The path of an output file of the project (Extension ".err", ".obc", ".sym",
+// ".dbg"): the project folder and name as the compiler reads them.
+std::string ProjectOutputFile(const std::string &ProjectFile, const std::string &Extension);

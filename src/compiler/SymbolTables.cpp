@@ -100,8 +100,8 @@ void SymbolTables::AddLabel(LabelRecord r)
 bool SymbolTables::IsNameFree(std::string_view Name, std::string_view Scope, std::string_view File) const
 {
     std::string name = Cut32(Name), scope = Cut32(Scope), file(File);
-    // Rule 1: same scope, or either scope global.
-    if (Lookup(varByNameScope_, Key(name, scope)) >= 0 || Lookup(varByNameScope_, Key(name, "_GLOBAL")) >= 0)
+    // Rule 1: either scope global. Two block scopes are not compared.
+    if (Lookup(varByNameScope_, Key(name, "_GLOBAL")) >= 0)
         return false;
     if (scope == "_GLOBAL" && Lookup(varByName_, name) >= 0)
         return false;
