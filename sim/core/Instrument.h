@@ -95,6 +95,7 @@ private:
     bool stayInBoot_ = false;
     uint64_t modeUntilUs_ = 0;
     uint64_t lastSaveUs_ = 0;
+    int restartRequest_ = 0; // a program wrote the restart property: 1 restart, 2 into the boot loader
     std::string packet_;
     std::vector<FlashItem> itemCache_;
 };

@@ -209,3 +209,53 @@ TEST_F(InstrumentTest, ThrottledLineTakesTenBitTimesPerByte)
 }
 
 } // namespace
+
+namespace {
+
+class ProgramTest : public SimFixture {
+protected:
+    void RunInRam(const std::string &objectCode)
+    {
+        EXPECT_EQ(Ask("PX0"), "OK");
+        EXPECT_EQ(Ask("PC"), "OK");
+        EXPECT_EQ(Ask("PL\"" + objectCode + "\""), "OK");
+        EXPECT_EQ(Ask("PS1M"), "OK");
+        Pass(10'000);
+    }
+};
+
+TEST_F(ProgramTest, ProgramsSetPropertiesTheHostReads)
+{
+    Make(1);
+    RunInRam("TIN33HN27ZS0");
+    EXPECT_EQ(Ask("?HN27"), "33");
+    EXPECT_EQ(Ask("?VN103"), "0");
+    RunInRam("TIN99HN27ZS0"); // out of range: the program faults, the value stays
+    EXPECT_EQ(Ask("?HN27"), "33");
+    EXPECT_NE(Ask("?VN103"), "0");
+}
+
+TEST_F(ProgramTest, ProgramRestartsTheInstrumentAfterItsTurn)
+{
+    Make(1);
+    RunInRam("TIN2HN10ZS0");
+    EXPECT_EQ(sim->CurrentMode(), mvsim::Instrument::Mode::Restarting);
+    EXPECT_EQ(Pass(mvsim::Instrument::kRestartUs + mvsim::Instrument::kBootWindowUs + 1), "ABL1\r");
+    EXPECT_EQ(sim->CurrentMode(), mvsim::Instrument::Mode::BootLoader);
+}
+
+TEST_F(ProgramTest, FlashProgramsComeFromTheFlashFiles)
+{
+    Make(1);
+    EXPECT_EQ(Ask("PS1F10"), "OK"); // the counter: global register 1 counts every 100 ms
+    Pass(1'050'000);
+    EXPECT_EQ(Ask("?VN103:?VN100"), "1:10");
+    EXPECT_EQ(Ask("?GN10001"), "11");
+    EXPECT_EQ(Ask("PX0"), "OK");
+    EXPECT_EQ(Ask("PS1F2"), "OK"); // the reset program completes
+    Pass(10'000);
+    EXPECT_EQ(Ask("?VN103"), "0");
+    EXPECT_EQ(Ask("PS1F77").substr(0, 4), "Err="); // no such file
+}
+
+} // namespace

@@ -49,7 +49,9 @@ protected:
         const uint64_t until = now + us;
         std::string out;
         do {
-            now = std::min(until, std::max(now, std::min(sim->NextDueUs(), until)));
+            // like mvsim's loop: running programs get a turn every 2 ms
+            const uint64_t step = sim->ProgramsMayRun() ? now + 2000 : until;
+            now = std::min(std::min(until, step), std::max(now, sim->NextDueUs()));
             sim->Advance(now);
             for (const auto &chunk : sim->TakeOutput(now))
                 out += chunk.bytes;
