@@ -34,9 +34,13 @@ int64_t Emit(Compiler &C, std::string_view Text)
 
 int64_t EmitOp(Compiler &C, Op op, std::string_view A, std::string_view B)
 {
-    std::string text(vtp::Code(op));
-    text.append(A).append(B);
-    return Emit(C, text);
+    int64_t at = static_cast<int64_t>(C.code.size());
+    std::string_view code = vtp::Code(op);
+    C.code.append(code).append(A).append(B);
+    C.statementText.append(code).append(A).append(B);
+    if (static_cast<int64_t>(C.code.size()) >= C.target.size)
+        ReportError(C, 1030);
+    return at;
 }
 
 void EndStatement(Compiler &C)

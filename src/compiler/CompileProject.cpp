@@ -84,18 +84,18 @@ void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &T
 
 } // namespace
 
-std::string Compiler::CurrentScope() const
+const std::string &Compiler::CurrentScope() const
 {
-    auto nameOf = [this](const auto &table) {
-        return blockIndex >= 0 && blockIndex < static_cast<int>(table.size()) ? table[blockIndex].name
-                                                                              : std::string();
+    static const std::string none, global = "_GLOBAL";
+    auto nameOf = [this](const auto &table) -> const std::string & {
+        return blockIndex >= 0 && blockIndex < static_cast<int>(table.size()) ? table[blockIndex].name : none;
     };
     switch (blockKind) {
     case BlockProcess: return nameOf(symbols.processes);
     case BlockSub: return nameOf(symbols.subs);
     case BlockFunction: return nameOf(symbols.functions);
-    case BlockOutside: return "_GLOBAL";
-    default: return std::string();
+    case BlockOutside: return global;
+    default: return none;
     }
 }
 

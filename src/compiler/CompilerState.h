@@ -63,7 +63,7 @@ struct Compiler {
     bool debugFileBroken = false;
     int depth = 0;            // nesting of structured statements
 
-    std::string CurrentScope() const;
+    const std::string &CurrentScope() const;
     std::string OutputPath(const std::string &Extension) const;
     int LoopDepth() const { return static_cast<int>(loopStack.size()); }
 };

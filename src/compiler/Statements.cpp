@@ -19,9 +19,10 @@ constexpr int kMaxNesting = 1000;
 const Statement &Tokens(Compiler &C) { return C.reader.stmt; }
 
 // The first token when it is a word, else empty text.
-std::string Keyword(Compiler &C)
+const std::string &Keyword(Compiler &C)
 {
-    return Tokens(C).Type(0) == TokWord ? Tokens(C).Text(0) : std::string();
+    static const std::string none;
+    return Tokens(C).Type(0) == TokWord ? Tokens(C).Text(0) : none;
 }
 
 bool IsEnd(Compiler &C) { return Keyword(C) == "END"; }
@@ -215,7 +216,7 @@ void IfStructure(Compiler &C)
     EndStatementIfClean(C, before);
     bool elseSeen = false;
     while (NextStatement(C)) {
-        std::string w = Keyword(C);
+        const std::string &w = Keyword(C);
         if (w == "ELSE") {
             if (s.Type(1) != TokNone)
                 ReportError(C, 1021);
@@ -256,7 +257,7 @@ void SelectStructure(Compiler &C)
     std::string endLabel = NewInternalLabel(C), caseLabel = NewInternalLabel(C);
     bool first = true, caseSeen = false;
     while (NextStatement(C)) {
-        std::string w = Keyword(C);
+        const std::string &w = Keyword(C);
         bool endSelect = w == "END" && s.Is(1, "SELECT");
         if (first && w != "CASE" && !endSelect)
             return ReportError(C, 1075);
@@ -555,7 +556,7 @@ void EndStatementIfClean(Compiler &C, long long ErrorsBefore)
 
 void CompileStatement(Compiler &C)
 {
-    std::string w = Keyword(C);
+    const std::string &w = Keyword(C);
     if (w == "PROCESS") ProcessBlock(C);
     else if (w == "LET") Assignment(C, 1);
     else if (w == "LOOP") LoopBlock(C);

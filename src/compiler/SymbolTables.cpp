@@ -52,6 +52,13 @@ std::string SymbolTables::Key(std::string_view a, std::string_view b)
     return key;
 }
 
+const std::string &SymbolTables::LookupKey(std::string_view a, std::string_view b) const
+{
+    keyBuffer_.assign(a).push_back('\x01');
+    keyBuffer_.append(b);
+    return keyBuffer_;
+}
+
 void SymbolTables::AddVariable(VariableRecord r)
 {
     r.name = Cut32(r.name);
@@ -121,9 +128,8 @@ bool SymbolTables::FindVariable(std::string_view Name, std::string_view Scope, s
 {
     if (Name.size() > kNameWidth)
         return false; // records hold at most 32 characters
-    std::string name(Name);
-    int best = Lookup(varByNameScope_, Key(name, Cut32(Scope)));
-    for (int i : {Lookup(varByNameScope_, Key(name, "_GLOBAL")), Lookup(varByNameFileUnd_, Key(name, CurrentFile))})
+    int best = Lookup(varByNameScope_, LookupKey(Name, Scope.substr(0, kNameWidth)));
+    for (int i : {Lookup(varByNameScope_, LookupKey(Name, "_GLOBAL")), Lookup(varByNameFileUnd_, LookupKey(Name, CurrentFile))})
         if (i >= 0 && (best < 0 || i < best))
             best = i;
     if (best < 0)

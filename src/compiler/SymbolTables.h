@@ -86,6 +86,9 @@ public:
 
 private:
     static std::string Key(std::string_view a, std::string_view b);
+    // Key(a, b) in a reused buffer, for lookups.
+    const std::string &LookupKey(std::string_view a, std::string_view b) const;
+    mutable std::string keyBuffer_;
     std::vector<VariableRecord> variables_;
     std::unordered_map<std::string, int> varByName_;          // name -> first
     std::unordered_map<std::string, int> varByNameScope_;     // name, scope -> first
