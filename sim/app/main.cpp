@@ -20,11 +20,16 @@ uint64_t NowUs()
     return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The folder the program was started from; a symbolic link to mvsim counts as
+// its own program folder, so a test folder can bring its own targets.
 fs::path ProgramFolder(const char *argv0)
 {
+    const std::string path = argv0 ? argv0 : "";
+    if (path.find('/') != std::string::npos)
+        return fs::absolute(path).parent_path();
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::absolute(argv0).parent_path() : self.parent_path();
+    return ec ? fs::current_path() : self.parent_path();
 }
 
 std::string FreshTempFolder()

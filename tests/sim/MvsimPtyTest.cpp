@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -143,6 +145,28 @@ TEST_F(MvsimPty, EndOfStandardInputEndsTheProgram)
     EXPECT_FALSE(std::filesystem::exists(sim.LinkPath()));
 }
 
+TEST_F(MvsimPty, ALinkToTheProgramReadsTheTargetsBesideTheLink)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = TempFolder("folder");
+    fs::copy(fs::path(MV_BIN_DIR) / "targets", dir / "targets");
+    fs::create_symlink(fs::path(MV_BIN_DIR) / "mvsim", dir / "mvsim");
+    // this folder's MV-4410 names itself differently
+    std::string text;
+    {
+        std::ifstream in(dir / "targets" / "mv4410_comm.dat", std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    text.replace(text.find("NameQuery=?N"), 12, "NameQuery=?NAME");
+    std::ofstream(dir / "targets" / "mv4410_comm.dat", std::ios::binary | std::ios::trunc) << text;
+    std::string error;
+    ASSERT_TRUE(sim.Start({"--type", "2"}, error, (dir / "mvsim").string())) << error;
+    ASSERT_TRUE(port.Open(sim.LinkPath(), 9600));
+    EXPECT_EQ(port.Ask("?NAME"), "\"MV-4410 Sim [2.20]\"");
+    EXPECT_EQ(port.Ask("?N"), "Err=Unknown query");
+    fs::remove_all(dir);
+}
+
 TEST_F(MvsimPty, RefusesBadCommandLinesAndLinkPaths)
 {
     SimProcess bad;
@@ -153,6 +177,15 @@ TEST_F(MvsimPty, RefusesBadCommandLinesAndLinkPaths)
     SimProcess other;
     EXPECT_FALSE(other.Start({"--type", "1", "--targets", dir}, error)); // no targets there
     EXPECT_EQ(other.CloseInput(), 1);
+    const std::string file = dir + "/precious";
+    std::ofstream(file) << "keep";
+    SimProcess third;
+    EXPECT_FALSE(third.Start({"--type", "1", "--link", file}, error)); // not a symbolic link
+    EXPECT_EQ(third.CloseInput(), 1);
+    std::ifstream in(file);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "keep");
 }
 
 } // namespace

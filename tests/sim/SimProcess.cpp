@@ -1,5 +1,6 @@
 #include "SimProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -49,14 +50,19 @@ SimProcess::~SimProcess()
         Stop();
 }
 
-bool SimProcess::Start(const std::vector<std::string> &args, std::string &error)
+bool SimProcess::Start(const std::vector<std::string> &args, std::string &error, const std::string &program)
 {
     link_ = TempFolder("link") + "/port";
-    const std::string exe = std::string(MV_BIN_DIR) + "/mvsim";
+    const std::string exe = program.empty() ? std::string(MV_BIN_DIR) + "/mvsim" : program;
     std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
-    all.push_back("--link");
-    all.push_back(link_);
+    const auto given = std::find(args.begin(), args.end(), "--link");
+    if (given != args.end() && given + 1 != args.end()) {
+        link_ = *(given + 1);
+    } else {
+        all.push_back("--link");
+        all.push_back(link_);
+    }
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) {
         error = "pipe failed";

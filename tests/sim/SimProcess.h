@@ -12,8 +12,9 @@ public:
     SimProcess(const SimProcess &) = delete;
     SimProcess &operator=(const SimProcess &) = delete;
 
-    // Starts build/bin/mvsim with `args` (plus --link) and waits for its READY line.
-    bool Start(const std::vector<std::string> &args, std::string &error);
+    // Starts `exe` (default build/bin/mvsim) with `args` (plus --link when they have none) and
+    // waits for its READY line.
+    bool Start(const std::vector<std::string> &args, std::string &error, const std::string &exe = "");
     // SIGTERM and wait; returns the exit status (or -1).
     int Stop();
     // Closes its standard input and waits; returns the exit status (or -1).
