@@ -11,8 +11,6 @@
 
 namespace {
 
-std::string LineField(int line) { return Field("L=" + std::to_string(line), 10); }
-
 void Header(std::string &out, const char *section, size_t count)
 {
     out += section;
@@ -66,37 +64,78 @@ std::string Field(const std::string &Text, size_t Width)
     return out;
 }
 
+namespace {
+
+// Appends "Ident" i "=" and then each piece followed by "," except the last.
+class RecordLine {
+public:
+    RecordLine(std::string &out, size_t index) : out_(out)
+    {
+        out_ += "Ident";
+        out_ += std::to_string(index);
+        out_ += '=';
+    }
+    RecordLine &Text(std::string_view text)
+    {
+        out_ += text;
+        return *this;
+    }
+    RecordLine &Padded(const std::string &text, size_t width)
+    {
+        size_t n = std::min(text.size(), width);
+        out_.append(text, 0, n).append(width - n, ' ');
+        return *this;
+    }
+    RecordLine &Number(int64_t value) { return Text(std::to_string(value)); }
+    RecordLine &Letter(char c)
+    {
+        out_ += c;
+        return *this;
+    }
+    RecordLine &Comma() { return Letter(','); }
+    void End(const std::string &file, int line)
+    {
+        Padded("L=" + std::to_string(line), 10).Comma().Text(file).Text("\r\n");
+    }
+
+private:
+    std::string &out_;
+};
+
+} // namespace
+
 std::string SymbolFileText(const Compiler &C)
 {
     const SymbolTables &t = C.symbols;
     std::string out;
+    out.reserve(140 * (t.Variables().size() + t.processes.size() + t.subs.size() + t.functions.size() +
+                       t.labels.size() + 10));
     Header(out, "[VARIABLE]", t.Variables().size());
     size_t i = 0;
     for (const VariableRecord &v : t.Variables())
-        out += "Ident" + std::to_string(i++) + "=" + v.kind + "," + v.dataType + "," + Field(v.name, 32) + "," +
-               Field(v.scope, 32) + "," + v.location + "  ," + LineField(v.line) + "," + v.file + "\r\n";
+        RecordLine(out, i++).Letter(v.kind).Comma().Letter(v.dataType).Comma().Padded(v.name, 32).Comma()
+            .Padded(v.scope, 32).Comma().Text(v.location).Text("  ,").End(v.file, v.line);
     Header(out, "[PROCESS]", t.processes.size());
     i = 0;
     for (const ProcessRecord &p : t.processes)
-        out += "Ident" + std::to_string(i++) + "=" + Field(p.name, 32) + "," + Field(p.label, 16) + "," +
-               std::to_string(p.startFlag) + ",0," + LineField(p.line) + "," + p.file + "\r\n";
+        RecordLine(out, i++).Padded(p.name, 32).Comma().Padded(p.label, 16).Comma().Number(p.startFlag)
+            .Text(",0,").End(p.file, p.line);
     Header(out, "[SUB]", t.subs.size());
     i = 0;
     for (const SubRecord &s : t.subs)
-        out += "Ident" + std::to_string(i++) + "=" + Field(s.name, 32) + "," + Field("", 16) + "," +
-               Field(s.scope, 32) + "," + std::to_string(s.paramCount) + "," + std::to_string(s.entry) + "," +
-               LineField(s.line) + "," + s.file + "\r\n";
+        RecordLine(out, i++).Padded(s.name, 32).Comma().Padded("", 16).Comma().Padded(s.scope, 32).Comma()
+            .Number(s.paramCount).Comma().Number(s.entry).Comma().End(s.file, s.line);
     Header(out, "[FUNCTION]", t.functions.size());
     i = 0;
     for (const FunctionRecord &f : t.functions)
-        out += "Ident" + std::to_string(i++) + "=" + Field(f.name, 32) + "," + Field(f.resultRegister, 16) + "," +
-               Field(f.scope, 32) + "," + std::to_string(f.paramCount) + "," + f.resultType + "," +
-               std::to_string(f.entry) + "," + LineField(f.line) + "," + f.file + "\r\n";
+        RecordLine(out, i++).Padded(f.name, 32).Comma().Padded(f.resultRegister, 16).Comma().Padded(f.scope, 32)
+            .Comma().Number(f.paramCount).Comma().Letter(f.resultType).Comma().Number(f.entry).Comma()
+            .End(f.file, f.line);
     Header(out, "[LABEL]", t.labels.size());
     i = 0;
     for (const LabelRecord &l : t.labels)
-        out += "Ident" + std::to_string(i++) + "=" + Field(l.name, 32) + "," + Field(l.marker, 16) + "," +
-               Field(l.scope, 32) + "," + std::to_string(l.address) + "," + LineField(l.line) + "," + l.file + "\r\n";
+        RecordLine(out, i++).Padded(l.name, 32).Comma().Padded(l.marker, 16).Comma().Padded(l.scope, 32).Comma()
+            .Number(l.address).Comma().End(l.file, l.line);
     return out;
 }
 

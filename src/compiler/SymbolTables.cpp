@@ -59,23 +59,37 @@ const std::string &SymbolTables::LookupKey(std::string_view a, std::string_view 
     return keyBuffer_;
 }
 
+void SymbolTables::IndexVariable(int i)
+{
+    const VariableRecord &r = variables_[i];
+    varByNameScope_.try_emplace(Key(r.name, r.scope), i);
+    varByNameFile_.try_emplace(Key(r.name, r.file), i);
+    if (IsFileScope(r.scope))
+        varByNameFileUnd_.try_emplace(Key(r.name, r.file), i);
+}
+
 void SymbolTables::AddVariable(VariableRecord r)
 {
     r.name = Cut32(r.name);
     r.scope = Cut32(r.scope);
     int i = static_cast<int>(variables_.size());
-    varByName_.try_emplace(r.name, i);
-    varByNameScope_.try_emplace(Key(r.name, r.scope), i);
-    varByNameFile_.try_emplace(Key(r.name, r.file), i);
-    if (IsFileScope(r.scope))
-        varByNameFileUnd_.try_emplace(Key(r.name, r.file), i);
-    varByScope_[r.scope].push_back(i);
+    if (r.kind == 'Y')
+        parametersByScope_[r.scope].push_back(i);
+    NameUse &use = names_[r.name];
     variables_.push_back(std::move(r));
+    if (++use.variables == 1) {
+        use.firstVariable = i;
+        return;
+    }
+    if (use.variables == 2)
+        IndexVariable(use.firstVariable);
+    IndexVariable(i);
 }
 
 void SymbolTables::AddProcess(ProcessRecord r)
 {
     r.name = Cut32(r.name);
+    names_[r.name].tables |= kProcessBit;
     processByName_.try_emplace(r.name, static_cast<int>(processes.size()));
     processes.push_back(std::move(r));
 }
@@ -83,6 +97,7 @@ void SymbolTables::AddProcess(ProcessRecord r)
 void SymbolTables::AddSub(SubRecord r)
 {
     r.name = Cut32(r.name);
+    names_[r.name].tables |= kSubBit;
     subByName_.try_emplace(r.name, static_cast<int>(subs.size()));
     subs.push_back(std::move(r));
 }
@@ -90,6 +105,7 @@ void SymbolTables::AddSub(SubRecord r)
 void SymbolTables::AddFunction(FunctionRecord r)
 {
     r.name = Cut32(r.name);
+    names_[r.name].tables |= kFunctionBit;
     functionByName_.try_emplace(r.name, static_cast<int>(functions.size()));
     functions.push_back(std::move(r));
 }
@@ -98,29 +114,39 @@ void SymbolTables::AddLabel(LabelRecord r)
 {
     r.name = Cut32(r.name);
     r.scope = Cut32(r.scope);
-    int i = static_cast<int>(labels.size());
-    labelByNameScope_.try_emplace(Key(r.name, r.scope), i);
-    labelByName_.try_emplace(r.name, i);
+    names_[r.name].tables |= kLabelBit;
+    labelByNameScope_.try_emplace(Key(r.name, r.scope), static_cast<int>(labels.size()));
     labels.push_back(std::move(r));
 }
 
 bool SymbolTables::IsNameFree(std::string_view Name, std::string_view Scope, std::string_view File) const
 {
-    std::string name = Cut32(Name), scope = Cut32(Scope), file(File);
-    // Rule 1: either scope global. Two block scopes are not compared.
-    if (Lookup(varByNameScope_, Key(name, "_GLOBAL")) >= 0)
+    std::string name(Name.substr(0, kNameWidth));
+    std::string_view scope = Scope.substr(0, kNameWidth);
+    auto found = names_.find(name);
+    if (found == names_.end())
+        return true;
+    const NameUse &use = found->second;
+    // Rule 4: a process, sub or function of that name.
+    if (use.tables & (kProcessBit | kSubBit | kFunctionBit))
         return false;
-    if (scope == "_GLOBAL" && Lookup(varByName_, name) >= 0)
+    // Rule 3: a label of the scope.
+    if ((use.tables & kLabelBit) && Lookup(labelByNameScope_, LookupKey(name, scope)) >= 0)
         return false;
-    // Rule 2: either scope file-wide, and the record declared in File.
-    if (IsFileScope(scope) ? Lookup(varByNameFile_, Key(name, file)) >= 0
-                           : Lookup(varByNameFileUnd_, Key(name, file)) >= 0)
+    if (use.variables == 0)
+        return true;
+    if (use.variables == 1) {
+        const VariableRecord &r = variables_[use.firstVariable];
+        // Rule 1: either scope global (two block scopes are not compared).
+        if (r.scope == "_GLOBAL" || scope == "_GLOBAL")
+            return false;
+        // Rule 2: either scope file-wide, and the record declared in File.
+        return !((IsFileScope(scope) || IsFileScope(r.scope)) && r.file == File);
+    }
+    if (scope == "_GLOBAL" || Lookup(varByNameScope_, LookupKey(name, "_GLOBAL")) >= 0)
         return false;
-    // Rule 3: a label of the scope. Rule 4: a process, sub or function.
-    if (Lookup(labelByNameScope_, Key(name, scope)) >= 0)
-        return false;
-    return Lookup(processByName_, name) < 0 && Lookup(subByName_, name) < 0 &&
-           Lookup(functionByName_, name) < 0;
+    return !(IsFileScope(scope) ? Lookup(varByNameFile_, LookupKey(name, File)) >= 0
+                                : Lookup(varByNameFileUnd_, LookupKey(name, File)) >= 0);
 }
 
 bool SymbolTables::FindVariable(std::string_view Name, std::string_view Scope, std::string_view CurrentFile,
@@ -128,10 +154,23 @@ bool SymbolTables::FindVariable(std::string_view Name, std::string_view Scope, s
 {
     if (Name.size() > kNameWidth)
         return false; // records hold at most 32 characters
-    int best = Lookup(varByNameScope_, LookupKey(Name, Scope.substr(0, kNameWidth)));
-    for (int i : {Lookup(varByNameScope_, LookupKey(Name, "_GLOBAL")), Lookup(varByNameFileUnd_, LookupKey(Name, CurrentFile))})
-        if (i >= 0 && (best < 0 || i < best))
-            best = i;
+    auto found = names_.find(std::string(Name));
+    if (found == names_.end() || found->second.variables == 0)
+        return false;
+    const NameUse &use = found->second;
+    std::string_view scope = Scope.substr(0, kNameWidth);
+    int best = -1;
+    if (use.variables == 1) {
+        const VariableRecord &r = variables_[use.firstVariable];
+        if (r.scope == scope || r.scope == "_GLOBAL" || (IsFileScope(r.scope) && r.file == CurrentFile))
+            best = use.firstVariable;
+    } else {
+        best = Lookup(varByNameScope_, LookupKey(Name, scope));
+        for (int i : {Lookup(varByNameScope_, LookupKey(Name, "_GLOBAL")),
+                      Lookup(varByNameFileUnd_, LookupKey(Name, CurrentFile))})
+            if (i >= 0 && (best < 0 || i < best))
+                best = i;
+    }
     if (best < 0)
         return false;
     const VariableRecord &r = variables_[best];
@@ -159,11 +198,11 @@ int SymbolTables::FindFunction(std::string_view Name) const
 
 int SymbolTables::FindLabel(std::string_view Name, std::string_view Scope) const
 {
-    return Lookup(labelByNameScope_, Key(Cut32(Name), Cut32(Scope)));
+    return Lookup(labelByNameScope_, LookupKey(Name.substr(0, kNameWidth), Scope.substr(0, kNameWidth)));
 }
 
 const std::vector<int> &SymbolTables::ScopeRecords(std::string_view Scope) const
 {
-    auto it = varByScope_.find(Cut32(Scope));
-    return it == varByScope_.end() ? kNoRecords : it->second;
+    auto it = parametersByScope_.find(Cut32(Scope));
+    return it == parametersByScope_.end() ? kNoRecords : it->second;
 }

@@ -81,7 +81,7 @@ public:
     int FindFunction(std::string_view Name) const;
     int FindLabel(std::string_view Name, std::string_view Scope) const;
 
-    // Indices of the variable records of a scope, in order (a callee's parameters).
+    // Indices of the parameter records of a scope, in order (a callee's parameters).
     const std::vector<int> &ScopeRecords(std::string_view Scope) const;
 
 private:
@@ -90,13 +90,22 @@ private:
     const std::string &LookupKey(std::string_view a, std::string_view b) const;
     mutable std::string keyBuffer_;
     std::vector<VariableRecord> variables_;
-    std::unordered_map<std::string, int> varByName_;          // name -> first
+    // Every name in any table: its first variable record, the number of its
+    // variable records, and which other tables hold it.
+    struct NameUse {
+        int firstVariable = -1;
+        int variables = 0;
+        unsigned tables = 0; // kProcessBit | kSubBit | kFunctionBit | kLabelBit
+    };
+    enum : unsigned { kProcessBit = 1, kSubBit = 2, kFunctionBit = 4, kLabelBit = 8 };
+    void IndexVariable(int Index);
+    std::unordered_map<std::string, NameUse> names_;
+    // Names with two or more variable records only (the rest need no key):
     std::unordered_map<std::string, int> varByNameScope_;     // name, scope -> first
     std::unordered_map<std::string, int> varByNameFile_;      // name, file -> first
     std::unordered_map<std::string, int> varByNameFileUnd_;   // name, file (scope "_...") -> first
-    std::unordered_map<std::string, std::vector<int>> varByScope_;
+    std::unordered_map<std::string, std::vector<int>> parametersByScope_;
     std::unordered_map<std::string, int> processByName_, subByName_, functionByName_, labelByNameScope_;
-    std::unordered_map<std::string, int> labelByName_;
 };
 
 // The 54 reserved words.
