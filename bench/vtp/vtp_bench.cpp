@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "MiscStuff.h"
+#include "SimProcess.h"
 #include "VtpEngine.h"
 
 namespace {
@@ -87,6 +89,47 @@ void AnswerDelay(int64_t budget, double seconds)
                 static_cast<long long>(turns));
 }
 
+// Round trips of a status query through mvsim's pty, idle and with four busy VTPs.
+void PtyRoundTrips(int count)
+{
+    SimProcess sim;
+    std::string error;
+    if (!sim.Start({"--type", "1"}, error)) {
+        std::printf("mvsim: %s\n", error.c_str());
+        return;
+    }
+    HostPort port;
+    if (!port.Open(sim.LinkPath(), 9600)) {
+        std::printf("cannot open %s\n", sim.LinkPath().c_str());
+        return;
+    }
+    auto measure = [&](const char *what) {
+        std::vector<double> ms;
+        for (int i = 0; i < count; ++i) {
+            auto start = Clock::now();
+            std::string answer = port.Ask("?VN103:?VN203:?VN303:?VN403");
+            ms.push_back(Seconds(Clock::now() - start) * 1000);
+            if (answer.find(':') == std::string::npos) {
+                std::printf("bad answer %s\n", answer.c_str());
+                return;
+            }
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("mvsim pty, %s: round trip median %.3f ms, 99%% %.3f ms, worst %.3f ms (%d queries)\n", what,
+                    ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), count);
+    };
+    measure("VTPs idle");
+    port.Ask("PX0");
+    port.Ask("PC");
+    for (size_t p = 0; p < kCalls.size(); p += 100)
+        port.Ask("PL" + QuoteText(kCalls.substr(p, 100)));
+    for (int v = 1; v <= 4; ++v)
+        port.Ask("PS" + std::to_string(v) + "M");
+    measure("4 busy VTPs");
+    port.Close();
+    sim.Stop();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,5 +143,6 @@ int main(int argc, char **argv)
     std::printf("loops and calls, 4 VTPs: %.1f million instructions/s\n",
                 InstructionsPerSecond(kCalls, 4, seconds) / 1e6);
     AnswerDelay(budget, seconds);
+    PtyRoundTrips(2000);
     return 0;
 }

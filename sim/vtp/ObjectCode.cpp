@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "MiscStuff.h"
+#include "VtpValues.h"
 
 namespace mvsim {
 
@@ -185,7 +186,7 @@ private:
             case Op::JU:
             case Op::JT:
             case Op::JF:
-                ins.target = program_->IndexAt(static_cast<int64_t>(ins.a.number));
+                ins.target = program_->IndexAt(WholePart(ins.a.number));
                 break;
             case Op::BU:
                 ins.target = LabelIndex(ins.a.index);

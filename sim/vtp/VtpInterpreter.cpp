@@ -1,4 +1,5 @@
 // The instruction loop of a VTP and its operand access.
+#include <algorithm>
 #include <cmath>
 
 #include "LeadingNumber.h"
@@ -12,6 +13,9 @@ using vtp::Op;
 
 namespace {
 constexpr size_t kMaxText = 32000; // accumulators and stack entries
+
+// A positive wait in whole milliseconds, at most about 30 000 years.
+uint64_t Milliseconds(double ms) { return static_cast<uint64_t>(std::ceil(std::min(ms, 1e15))); }
 
 void CapText(std::string &text, size_t limit)
 {
@@ -367,13 +371,13 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
         case Op::EW: {
             double ms = Num(vtp, ins.a);
             vtp.state = kEventWait;
-            vtp.eventDeadline = ms > 0 ? now_ + static_cast<uint64_t>(std::ceil(ms)) : 0;
+            vtp.eventDeadline = ms > 0 ? now_ + Milliseconds(ms) : 0;
             vtp.pc = pc;
             return used;
         }
         case Op::W: {
             double ms = Num(vtp, ins.a);
-            vtp.wakeAt = ms > 0 ? now_ + static_cast<uint64_t>(std::ceil(std::min(ms, 1e15))) : 0;
+            vtp.wakeAt = ms > 0 ? now_ + Milliseconds(ms) : 0;
             vtp.pc = pc;
             return used; // a wait of 0 yields to the other VTPs
         }
