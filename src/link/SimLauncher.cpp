@@ -60,3 +60,12 @@ void SimLauncher::Stop()
         process_.waitForFinished(1000);
     }
 }
+
+void SimLauncher::SendLine(const char *Line)
+{
+    if (Running()) {
+        process_.write(Line);
+        process_.write("\n");
+        process_.waitForBytesWritten(100);
+    }
+}

@@ -20,6 +20,8 @@ public:
     QString Start(const QString &ProgramFolder, int Type, const QString &StateDir,
                   const QStringList &ExtraArgs, int TimeoutMs = 5000);
     void Stop();
+    // A command line on the child's standard input ("break", "restart", ...).
+    void SendLine(const char *Line);
     bool Running() const;
     QString SlavePath() const { return slave_; }
 

@@ -94,6 +94,10 @@ std::string frmComm::InitializeDeviceComm()
         anyOpened = true;
         commPort_ = port;
         lastResult = Verify();
+        // A pseudo-terminal carries no break, so a simulated instrument left at
+        // another speed may not hear us; a fresh one starts at the initial speed.
+        if (lastResult == Link::MsgNotVerified && onSim_ && !simFresh_ && OpenPort(port, true) == 0)
+            lastResult = Verify();
         return lastResult.empty();
     };
     if (attempt(preferred)) {
@@ -135,7 +139,7 @@ bool frmComm::ApplySettings(const std::string &SettingsText)
 }
 
 // 0 when the port opened, otherwise the port's error number.
-int frmComm::OpenPort(int Port)
+int frmComm::OpenPort(int Port, bool FreshSim)
 {
     if (port_.isOpen())
         port_.close();
@@ -145,10 +149,13 @@ int frmComm::OpenPort(int Port)
     const std::string device = map.Devices[Port - 1];
     QString name = QString::fromLatin1(device.c_str());
     SimPort sim;
-    if (ParseSimPort(device, sim)) {
-        if (!sim_ || simDevice_ != device || !sim_->Running()) {
+    onSim_ = ParseSimPort(device, sim);
+    simFresh_ = false;
+    if (onSim_) {
+        if (FreshSim || !sim_ || simDevice_ != device || !sim_->Running()) {
             sim_ = std::make_unique<SimLauncher>();
             simDevice_ = device;
+            simFresh_ = true;
             QString dir = QString::fromLatin1(sim.StateDir.c_str());
             if (dir.isEmpty())
                 dir = QDir(ProgramFolder()).filePath(QStringLiteral("sim/%1").arg(sim.Type));
@@ -157,13 +164,11 @@ int frmComm::OpenPort(int Port)
                 qCWarning(lcFrames).noquote() << err;
                 sim_.reset();
                 simDevice_.clear();
+                onSim_ = false;
                 return QSerialPort::DeviceNotFoundError;
             }
         }
         name = sim_->SlavePath();
-    } else if (sim_) {
-        sim_.reset();
-        simDevice_.clear();
     }
     port_.setPortName(name);
     ApplySettings(commBaud_ + "," + settings_);
@@ -179,6 +184,10 @@ int frmComm::OpenPort(int Port)
     port_.setRequestToSend(false);
     port_.clearError();
     port_.clear();
+    if (!onSim_ && sim_) { // another device took over from the simulated instrument
+        sim_.reset();
+        simDevice_.clear();
+    }
     inbox_.clear();
     inboxPos_ = 0;
     TraceFrame("OPEN", device + " " + port_.portName().toStdString(), 0, commBaud_.c_str());
@@ -214,6 +223,8 @@ std::string frmComm::Verify()
     rxTimeout_ = timeout;
 
     port_.setBreakEnabled(true);
+    if (onSim_ && sim_)
+        sim_->SendLine("break");
     WaitMs(Link::BreakMs);
     port_.setBreakEnabled(false);
     WaitMs(Link::BreakMs);
@@ -289,6 +300,18 @@ bool frmComm::RoomInTxBuffer(size_t Length)
     return fits();
 }
 
+// Milliseconds until the line has sent everything written so far, this packet included.
+uint32_t frmComm::LineTimeAhead(size_t Length)
+{
+    const uint32_t now = TickCount();
+    const auto ahead = static_cast<int32_t>(lineFreeTick_ - now);
+    const uint32_t waiting = ahead > 0 ? static_cast<uint32_t>(ahead) : 0;
+    const int baud = std::max<int>(port_.baudRate(), 300);
+    const uint32_t total = waiting + static_cast<uint32_t>((Length * 10 * 1000 + baud - 1) / baud);
+    lineFreeTick_ = now + total;
+    return total;
+}
+
 void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSocketTarget *SourceObj,
                          int32_t IDnum)
 {
@@ -309,6 +332,7 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
 
     port_.write(packet.data(), static_cast<qint64>(packet.size()));
     port_.flush();
+    const uint32_t lineMs = LineTimeAhead(packet.size());
     if (IsResponse) {
         PendingQueue::Entry e;
         e.Source = SourceObj;
@@ -316,7 +340,8 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
             e.Alive = SourceObj->LifeToken();
         e.IDnum = IDnum;
         e.SentTick = TickCount();
-        e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+        // The wait for the answer starts once the packet has left the line.
+        e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f) + lineMs;
         queue_.Push(e);
     }
     TraceFrame("TX", OutputStr, IDnum, IsResponse ? "" : "(no response)");

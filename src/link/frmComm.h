@@ -80,10 +80,11 @@ private:
     void OnTimer();
 
 private:
-    int OpenPort(int Port);
+    int OpenPort(int Port, bool FreshSim = false);
     bool ApplySettings(const std::string &SettingsText);
     std::string Verify();
     bool RoomInTxBuffer(size_t Length);
+    uint32_t LineTimeAhead(size_t Length);
     void HandleInbox();
     void Deliver(PendingQueue::Entry &Entry, const std::string &Response, const std::string &Error);
     void NotifyActivity(int Action);
@@ -95,6 +96,7 @@ private:
     QTimer timer_;
     PendingQueue queue_;
     uint32_t generation_ = 0;
+    uint32_t lineFreeTick_ = 0; // when the line will have sent all written so far
 
     std::string deviceFile_;
     int commPort_ = 0;
@@ -120,4 +122,6 @@ private:
     QStringList simArgs_;
     std::unique_ptr<SimLauncher> sim_;
     std::string simDevice_; // the port map entry the running simulator serves
+    bool onSim_ = false;    // the open port is the simulator's
+    bool simFresh_ = false; // and it was started by the last open
 };

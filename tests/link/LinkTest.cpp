@@ -183,7 +183,7 @@ TEST_F(LinkShared, RefusesEverythingWhenNotConnected)
 std::string SlowQuery()
 {
     std::string q = "?HS1";
-    for (int i = 0; i < 80; ++i)
+    for (int i = 0; i < 100; ++i)
         q += ":?HS1";
     return q;
 }
@@ -193,7 +193,7 @@ TEST(LinkTimeout, LateAnswerGoesToTheNextRequest)
     LinkSim sim({QStringLiteral("--throttle")});
     ASSERT_EQ(sim.result, "");
     Recorder first, second;
-    sim.comm.SetRxPacketTimeout(0.2f);
+    sim.comm.SetRxPacketTimeout(0.05f);
     sim.comm.SendPacket(SlowQuery(), true, &first, 1); // long text answer, late
     sim.comm.SetRxPacketTimeout(5.0f);
     sim.comm.SendPacket("?HN15", true, &second, 2); // short numeric answer

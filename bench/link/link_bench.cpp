@@ -1,0 +1,250 @@
+// Timings and a reliability soak of the link against the simulated instrument.
+//   link_bench load              16 KB program into RAM at 115200 baud, throttled line
+//   link_bench connect           start-up connection, throttled line
+//   link_bench soak [N] [W] [FAULTS] [TIMEOUT_S]
+//                                N property requests, W outstanding at a time
+#include "DeviceConnection.h"
+#include "InitDeviceConnection.h"
+#include "LinkTestSupport.h"
+#include "MiscStuff.h"
+#include "clsHAL.h"
+#include "clsMain.h"
+#include "frmComm.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace {
+
+double LineSeconds(size_t chars, int baud) { return double(chars) * 10.0 / baud; }
+
+struct Devices
+{
+    explicit Devices(const QStringList &ports, const QStringList &simArgs)
+        : folder(ports), main(comm, hal, record)
+    {
+        comm.SetProgramFolder(folder.Path());
+        comm.SetSimArguments(simArgs);
+        targets = ReadTargetList(folder.Targets() + "targets.dat");
+    }
+    SimFolder folder;
+    frmComm comm;
+    clsHAL hal;
+    DeviceConnection record;
+    clsMain main;
+    std::vector<TargetEntry> targets;
+};
+
+int Load()
+{
+    Devices d({QStringLiteral("sim:1:$STATE")}, {QStringLiteral("--throttle")});
+    d.record.NomSpeed = 4;
+    d.record.TargetIndex = 1;
+    InitDeviceConnection(d.main, d.targets, d.folder.Targets(), nullptr);
+    if (!d.comm.ConnectStatus() || d.comm.CommBaud() != "115200") {
+        std::printf("not connected at 115200: %s\n", d.record.ErrorText.c_str());
+        return 1;
+    }
+    std::string text;
+    for (int i = 0; text.size() < 16378; ++i)
+        text += static_cast<char>('A' + i % 26);
+    const QString path = d.folder.Path() + QStringLiteral("/big.obc");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write((text + "\r\n").c_str());
+    f.close();
+
+    size_t txChars = 4 + 3; // PX0, PC with delimiters
+    for (size_t pos = 0; pos <= text.size(); pos += 100)
+        txChars += 2 + QuoteText(text.substr(pos, 100)).size() + 1;
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = d.main.Program_MemoryLoad(path.toStdString());
+    const qint64 sentMs = clock.elapsed();
+    WaitUntil([&] { return d.comm.PendingCount() == 0; }, 60000);
+    const qint64 totalMs = clock.elapsed();
+    const double line = LineSeconds(txChars, 115200);
+    std::printf("load ok=%d connected=%d chars=%zu line=%.3f s  returned=%.3f s  all answered=%.3f s  "
+                "ratio=%.3f  (without the fixed 200 ms wait: %.3f)\n",
+                ok, d.comm.ConnectStatus(), txChars, line, sentMs / 1000.0, totalMs / 1000.0,
+                totalMs / 1000.0 / line, (totalMs - 200) / 1000.0 / line);
+    return 0;
+}
+
+int Connect()
+{
+    struct Case
+    {
+        const char *what;
+        QStringList ports;
+        int targetIndex;
+    } cases[] = {
+        {"sim on the preferred port, matching target first", {QStringLiteral("sim:1:$STATE")}, 1},
+        {"sim on the preferred port, older target first (pass 3)", {QStringLiteral("sim:1:$STATE")}, 0},
+        {"default map: ports 1-3 searched, sim on port 4",
+         {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyS0"), QStringLiteral("sim:1:$STATE")},
+         1},
+    };
+    for (const Case &c : cases) {
+        for (int run = 0; run < 2; ++run) { // the second run finds the simulator running
+            static std::unique_ptr<Devices> d;
+            if (run == 0)
+                d = std::make_unique<Devices>(c.ports, QStringList{QStringLiteral("--throttle")});
+            d->record.Port = 1;
+            d->record.NomSpeed = 4;
+            d->record.TargetIndex = c.targetIndex;
+            QElapsedTimer clock;
+            clock.start();
+            InitDeviceConnection(d->main, d->targets, d->folder.Targets(), nullptr);
+            std::printf("connect [%s]%s: %.3f s, connected=%d, port=%d, %s, target %d, error '%s'\n", c.what,
+                        run ? " again" : "", clock.elapsed() / 1000.0, d->comm.ConnectStatus(), d->comm.CommPort(),
+                        d->comm.CommBaud().c_str(), d->record.TargetIndex, d->record.ErrorText.c_str());
+        }
+    }
+    return 0;
+}
+
+// Numeric read-write properties given distinct values, so each answer tells
+// which request it belongs to.
+struct Marked
+{
+    std::string get;
+    std::string value;
+};
+
+struct SoakRequester : InputSocketTarget
+{
+    std::vector<int> calls;
+    std::map<std::string, std::vector<int>> outcome;
+    const std::vector<Marked> *marks = nullptr;
+    std::map<std::string, int> valueToMark;
+    int lastAnswered = -1;
+    void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override
+    {
+        ++calls[IDnum];
+        lastAnswered = IDnum;
+        const Marked &m = (*marks)[IDnum % marks->size()];
+        std::string kind;
+        if (!ErrorStr.empty())
+            kind = ErrorStr.find("Timeout") != std::string::npos ? "timeout" : "receive error";
+        else if (ResponseStr == m.value)
+            kind = "own answer";
+        else if (valueToMark.count(ResponseStr))
+            kind = "another request's answer";
+        else
+            kind = "garbled or merged answer";
+        outcome[kind].push_back(IDnum);
+    }
+};
+
+int Soak(int count, int window, const QString &faults, float timeout)
+{
+    // The marks are set on a clean instrument, then it restarts with faults on the same state.
+    SimFolder folder({QStringLiteral("sim:1:$STATE")});
+    std::vector<Marked> marks;
+    {
+        frmComm comm;
+        comm.SetProgramFolder(folder.Path());
+        comm.SetDeviceFile(folder.CommFile("mv31v4_comm.dat"));
+        comm.SetCommPort(1);
+        clsHAL hal;
+        if (!comm.InitializeDeviceComm().empty())
+            return 1;
+        hal.SetCommDevice(&comm);
+        hal.SetDeviceFile(folder.Targets() + "mv31v4_hal.dat");
+        Recorder r;
+        for (int i = 1; i <= hal.NumHops() && marks.size() < 40; ++i) {
+            int type = 0, access = 0;
+            bool system = false;
+            float lo = 0, hi = 0;
+            const std::string name = hal.GetHOPname(i);
+            if (!hal.GetHOPinfo(name, type, system, access, lo, hi) || type != 0 || access != 0 || system ||
+                hi < 100 || lo > 0)
+                continue;
+            const int value = 50 + static_cast<int>(marks.size());
+            hal.HOPset(name, value, &r, 0);
+            marks.push_back({"?HN" + std::to_string(i), std::to_string(value)});
+        }
+        WaitUntil([&] { return comm.PendingCount() == 0; });
+        for (const Marked &m : marks) {
+            r.Answers.clear();
+            comm.SendPacket(m.get, true, &r, 0);
+            WaitUntil([&] { return !r.Answers.empty(); });
+            if (r.Answers[0].Response != m.value) {
+                std::printf("mark %s reads '%s'\n", m.get.c_str(), r.Answers[0].Response.c_str());
+                return 1;
+            }
+        }
+        comm.ClosePort();
+    }
+    frmComm comm;
+    comm.SetProgramFolder(folder.Path());
+    comm.SetDeviceFile(folder.CommFile("mv31v4_comm.dat"));
+    comm.SetCommPort(1);
+    comm.SetSimArguments({QStringLiteral("--fault"), faults});
+    const std::string init = comm.InitializeDeviceComm();
+    if (!comm.ConnectStatus()) {
+        std::printf("not connected with faults: %s\n", init.c_str());
+        return 1;
+    }
+    comm.SetRxPacketTimeout(timeout);
+    SoakRequester req;
+    req.marks = &marks;
+    for (size_t i = 0; i < marks.size(); ++i)
+        req.valueToMark[marks[i].value] = int(i);
+    req.calls.assign(count, 0);
+    QElapsedTimer clock;
+    clock.start();
+    int sent = 0;
+    int longestShift = 0, shiftRun = 0;
+    while (sent < count || comm.PendingCount() > 0) {
+        while (sent < count && comm.PendingCount() < window) {
+            comm.SendPacket(marks[sent % marks.size()].get, true, &req, sent);
+            ++sent;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (clock.elapsed() > 30LL * 60 * 1000)
+            break;
+    }
+    WaitUntil([&] { return comm.PendingCount() == 0; }, 10000);
+    const double seconds = clock.elapsed() / 1000.0;
+    int once = 0, never = 0, twice = 0;
+    for (int c : req.calls)
+        (c == 1 ? once : c == 0 ? never : twice)++;
+    // Runs of consecutive requests that got another request's answer.
+    std::set<int> other(req.outcome["another request's answer"].begin(), req.outcome["another request's answer"].end());
+    for (int i = 0; i < count; ++i) {
+        shiftRun = other.count(i) ? shiftRun + 1 : 0;
+        longestShift = std::max(longestShift, shiftRun);
+    }
+    std::printf("soak: %d requests, window %d, faults %s, timeout %.2f s, %.1f s, %.0f requests/s\n", count, window,
+                faults.toLatin1().constData(), timeout, seconds, count / seconds);
+    std::printf("  called back exactly once: %d, never: %d, more than once: %d, still pending: %d\n", once, never,
+                twice, comm.PendingCount());
+    for (const auto &[kind, ids] : req.outcome)
+        std::printf("  %-26s %6zu\n", kind.c_str(), ids.size());
+    std::printf("  longest run of consecutive requests answered with another's answer: %d\n", longestShift);
+    return never || twice ? 2 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString mode = args.value(1, QStringLiteral("load"));
+    if (mode == QLatin1String("load"))
+        return Load();
+    if (mode == QLatin1String("connect"))
+        return Connect();
+    if (mode == QLatin1String("soak"))
+        return Soak(args.value(2, QStringLiteral("10000")).toInt(), args.value(3, QStringLiteral("1")).toInt(),
+                    args.value(4, QStringLiteral("drop=0.02,garble=0.02,delay=5,seed=7")),
+                    args.value(5, QStringLiteral("0.3")).toFloat());
+    std::printf("usage: link_bench load | connect | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S]\n");
+    return 1;
+}
