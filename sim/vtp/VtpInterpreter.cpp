@@ -56,7 +56,10 @@ double VtpCluster::SystemValue(Vtp &vtp, int index)
     case 1: return vtp.Address();
     case 2: return static_cast<double>(vtp.stack.size());
     case 3: return vtp.state;
-    case 4: return vtp.state == kRunning && vtp.wakeAt > now_ ? static_cast<double>(vtp.wakeAt - now_) : 0.0;
+    case 4: { // what is left of a WAIT, or of a HALTUNTIL with a time limit
+        uint64_t until = vtp.state == kEventWait ? vtp.eventDeadline : vtp.wakeAt;
+        return until > now_ ? static_cast<double>(until - now_) : 0.0;
+    }
     case 5: return vtp.errorAddress;
     default: return 0;
     }

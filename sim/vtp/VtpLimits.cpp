@@ -27,7 +27,6 @@ VtpLimits ReadVtpLimits(const std::string &vtpDataFile)
     limits.globalVarOffset = ReadPositive("GlobalVarOffset", limits.globalVarOffset, vtpDataFile);
     limits.stringSize = ReadPositive("String", limits.stringSize, vtpDataFile);
     limits.stackEntries = ReadPositive("Stack", limits.stackEntries, vtpDataFile);
-    limits.ramSize = ReadPositive("Size", limits.ramSize, vtpDataFile);
     return limits;
 }
 

@@ -11,7 +11,7 @@ struct VtpLimits {
     int globalVarOffset = 10000; // register numbers from here on address the global space
     int stringSize = 64;       // characters of a text register
     int stackEntries = 32;     // entries of a VTP's stack
-    int ramSize = 32000;       // characters of the RAM program
+    int ramSize = 16384;       // characters of the RAM program (16k; larger programs run from flash)
     int byteArea = 4096;       // bytes reached by GETBYTE / SETBYTE
 
     // Registers a text variable takes.

@@ -67,7 +67,19 @@ TEST(Commands, RamProgramComesInQuotedPiecesAndStaysForRunningVtps)
     bench.Ask("PS1M");
     bench.Advance(1);
     EXPECT_EQ(bench.Ask("?GS1@1:?GN40@1"), "\"A:B\":7");
-    EXPECT_EQ(bench.Ask("PL\"" + std::string(40000, 'X') + "\""), "Err=Program memory full");
+}
+
+TEST(Commands, FullRamRefusesMoreAndKeepsItsProgram)
+{
+    Bench bench;
+    bench.Ask("PC");
+    std::string code = "TIN1GN1" + std::string(16384 - 7, ':');
+    for (size_t p = 0; p < code.size(); p += 100)
+        ASSERT_EQ(bench.Ask("PL\"" + code.substr(p, 100) + "\""), "OK") << p;
+    EXPECT_EQ(bench.Ask("PL\":\""), "Err=Program memory full");
+    EXPECT_EQ(bench.Ask("PS1M"), "OK");
+    bench.Advance(20);
+    EXPECT_EQ(bench.Ask("?GN1:?VN103"), "1:0");
 }
 
 TEST(Commands, DetailQueriesAnswerLiveValues)
@@ -81,6 +93,10 @@ TEST(Commands, DetailQueriesAnswerLiveValues)
     EXPECT_EQ(bench.Ask("?VS110:?VN111:?VN112"), "\"T\":42:0");
     bench.Advance(95);
     EXPECT_EQ(bench.Ask("?GN1:?VN103:?VN104"), "9:0:0");
+    // A HALTUNTIL with a time limit shows what is left of it.
+    bench.LoadAndStart("TIN300VN6EWVN6");
+    bench.Advance(100);
+    EXPECT_EQ(bench.Ask("?VN103:?VN104"), "4:201"); // it began at the first run, 1 ms after the start
 }
 
 TEST(Commands, ResetOfTheInstrumentClearsEverything)
