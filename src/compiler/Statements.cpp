@@ -8,6 +8,7 @@
 #include "Expressions.h"
 #include "PassProgress.h"
 
+#include <algorithm>
 #include <string>
 
 using vtp::Op;
@@ -592,6 +593,7 @@ void CodePass(Compiler &C)
     r.passChars = 0;
     C.blockIndex = 0;
     C.code.clear();
+    C.code.reserve(static_cast<size_t>(std::clamp<int64_t>(C.totalSize, 0, C.target.size)));
     C.statementStart = 0;
     C.statementText.clear();
     std::string start;

@@ -114,7 +114,8 @@ void SymbolTables::AddLabel(LabelRecord r)
 {
     r.name = Cut32(r.name);
     r.scope = Cut32(r.scope);
-    names_[r.name].tables |= kLabelBit;
+    if (!IsFileScope(r.name)) // internal labels ("_ID...") can never clash with a name
+        names_[r.name].tables |= kLabelBit;
     labelByNameScope_.try_emplace(Key(r.name, r.scope), static_cast<int>(labels.size()));
     labels.push_back(std::move(r));
 }
