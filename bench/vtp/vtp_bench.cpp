@@ -4,9 +4,9 @@
 // Usage: vtp_bench [seconds per measure] [budget per loop turn]
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,18 +14,21 @@
 #include "SimProcess.h"
 #include "VtpEngine.h"
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 // Typical compiled code: a FOR loop over arithmetic with a text step every pass.
 const std::string kArithmetic = "TIN0GN1X1TGN1VN6AAIN1TVN6GN1AMIN3ADIN2TVN6GN2TGN2VN6ALIN1000000TVN6GN3BUF1";
 // LOOP with a counted body, a sub call with a parameter and a return.
-const std::string kCalls =
-    "X1TIN100VN6SJIN0ASIN1CLIN0F2SASPGN1SJIN15JUIN00064SOSOSRX2SQBUF1"
-    "TVN11VN6AAIN1TVN6GN1SR";
+const std::string kCalls = "X1TIN100VN6SJIN0ASIN1CLIN0F2SASPGN1SJIN15JUIN00064SOSOSRX2SQBUF1"
+                           "TVN11VN6AAIN1TVN6GN1SR";
 
 void Load(mvsim::ProgramEngine &engine, const std::string &code)
 {
@@ -115,8 +118,8 @@ void PtyRoundTrips(int count)
             }
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("mvsim pty, %s: round trip median %.3f ms, 99%% %.3f ms, worst %.3f ms (%d queries)\n", what,
-                    ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), count);
+        std::printf("mvsim pty, %s: round trip median %.3f ms, 99%% %.3f ms, worst %.3f ms (%d queries)\n",
+                    what, ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back(), count);
     };
     measure("VTPs idle");
     port.Ask("PX0");

@@ -1,8 +1,10 @@
 #include "FactoryPrograms.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
-namespace {
+namespace
+{
 
 // Applies Code ("ZS", "ZH" or "ZR") to every VTP but the running one. ME = k
 // leaves -1 (true) in the accumulator, and CL branches below 0, past the

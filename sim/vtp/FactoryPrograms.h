@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-namespace mvsim {
+namespace mvsim
+{
 
 // A program of the factory flash: its flash program number (file 0x30000 +
 // number), its title and its object code (item 11 of the file).

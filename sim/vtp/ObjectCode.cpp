@@ -5,9 +5,11 @@
 #include "MiscStuff.h"
 #include "VtpValues.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
-namespace {
+namespace
+{
 
 using vtp::Op;
 using vtp::OperandKind;
@@ -27,8 +29,9 @@ double ReadReal(std::string_view text)
     return value;
 }
 
-class Decoder {
-public:
+class Decoder
+{
+  public:
     Decoder(const std::string &code, const VtpLimits &limits) : limits_(limits)
     {
         program_ = std::make_shared<Program>();
@@ -58,7 +61,7 @@ public:
         return program_;
     }
 
-private:
+  private:
     void Append(const Instruction &ins)
     {
         program_->indexOfAddress[static_cast<size_t>(ins.address)] =

@@ -8,20 +8,28 @@
 #include "InstructionForms.h"
 #include "VtpLimits.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 // Where an operand's value lives once decoded.
 enum class Place : uint8_t {
     None,
-    Number,  // immediate number
-    Text,    // immediate text (index into Program::texts)
-    AccN, AccS, // VN6, VS6
-    ScrN, ScrS, // VN7, VS7
-    StackN, StackS, // stack entry `index` below the top
-    SysN, SysS,     // VTP variable 0..5 (source, counter, stack counter, ...)
-    LocalN, LocalS, // process register
-    GlobalN, GlobalS, // global register (number less the offset)
-    PropN, PropS,   // hardware object property
+    Number, // immediate number
+    Text,   // immediate text (index into Program::texts)
+    AccN,
+    AccS, // VN6, VS6
+    ScrN,
+    ScrS, // VN7, VS7
+    StackN,
+    StackS, // stack entry `index` below the top
+    SysN,
+    SysS, // VTP variable 0..5 (source, counter, stack counter, ...)
+    LocalN,
+    LocalS, // process register
+    GlobalN,
+    GlobalS, // global register (number less the offset)
+    PropN,
+    PropS, // hardware object property
 };
 
 inline bool IsTextPlace(Place p)
@@ -51,9 +59,9 @@ struct Program {
     std::string code;
     std::vector<Instruction> instructions; // ends with the end-of-code entry
     std::vector<std::string> texts;
-    std::vector<int32_t> indexOfAddress; // instruction index per code address, -1 inside one
+    std::vector<int32_t> indexOfAddress;     // instruction index per code address, -1 inside one
     std::unordered_map<int, int32_t> labels; // VTP label -> instruction index of its X
-    std::string fault; // why decoding stopped early, empty when the whole code decoded
+    std::string fault;                       // why decoding stopped early, empty when the whole code decoded
 
     // Instruction index at a code address, -1 when no instruction starts there.
     int32_t IndexAt(int64_t address) const

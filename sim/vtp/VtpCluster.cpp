@@ -5,7 +5,8 @@
 #include "LeadingNumber.h"
 #include "VtpValues.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 VtpCluster::VtpCluster(const VtpLimits &limits) : limits_(limits)
 {

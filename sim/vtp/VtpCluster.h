@@ -7,12 +7,14 @@
 #include "ProgramEngine.h"
 #include "VtpState.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 // The virtual processors of one instrument with what they share: the global
 // registers, the byte area, the instrument port and the simulated clock.
-class VtpCluster {
-public:
+class VtpCluster
+{
+  public:
     explicit VtpCluster(const VtpLimits &limits);
 
     void Attach(InstrumentPort *port) { port_ = port; }
@@ -49,7 +51,7 @@ public:
 
     static constexpr int kSlice = 100; // instructions per turn of one VTP
 
-private:
+  private:
     // Runs `vtp` for at most `budget` instructions; returns how many ran.
     int64_t Execute(Vtp &vtp, int64_t budget);
     void Fault(Vtp &vtp, int code, const std::string &why);
@@ -64,6 +66,8 @@ private:
     StackEntry *Entry(Vtp &vtp, int depth);
     bool Push(Vtp &vtp, StackEntry entry);
     double SystemValue(Vtp &vtp, int index);
+    void Arithmetic(Vtp &vtp, const Instruction &ins);
+    void BuiltIn(Vtp &vtp, vtp::Op op);
     // Control instructions; false when they faulted.
     bool Control(Vtp &vtp, const Instruction &ins);
     Vtp *TargetOf(Vtp &vtp, int number);

@@ -7,9 +7,11 @@
 #include "VtpCluster.h"
 #include "VtpValues.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
-namespace {
+namespace
+{
 
 // Whole decimal number of 1 to 9 digits making up all of Text.
 bool ReadDigits(std::string_view text, int &value)
@@ -31,10 +33,14 @@ bool IsQuery(std::string_view part)
            (part[2] == 'N' || part[2] == 'S');
 }
 
-std::string Refused(const std::string &reason) { return "Err=" + reason; }
+std::string Refused(const std::string &reason)
+{
+    return "Err=" + reason;
+}
 
-class VtpEngine final : public ProgramEngine {
-public:
+class VtpEngine final : public ProgramEngine
+{
+  public:
     explicit VtpEngine(const VtpLimits &limits) : cluster_(limits) {}
 
     void Attach(InstrumentPort *port) override { cluster_.Attach(port); }
@@ -58,7 +64,7 @@ public:
         lastStarted_ = 1;
     }
 
-private:
+  private:
     std::optional<std::string> Command(const std::string &request)
     {
         std::string_view code = std::string_view(request).substr(0, 2);
@@ -205,7 +211,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ProgramEngine> MakeVtpEngine() { return MakeVtpEngine(VtpLimits()); }
+std::unique_ptr<ProgramEngine> MakeVtpEngine()
+{
+    return MakeVtpEngine(VtpLimits());
+}
 
 std::unique_ptr<ProgramEngine> MakeVtpEngine(const VtpLimits &limits)
 {

@@ -4,7 +4,8 @@
 #include "ProgramEngine.h"
 #include "VtpLimits.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 // The program side of the simulated instrument: virtual processors that run
 // compiled object code, the RAM program, the program commands and the

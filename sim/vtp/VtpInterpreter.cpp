@@ -7,15 +7,20 @@
 #include "VtpCluster.h"
 #include "VtpValues.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 using vtp::Op;
 
-namespace {
+namespace
+{
 constexpr size_t kMaxText = 32000; // accumulators and stack entries
 
 // A positive wait in whole milliseconds, at most about 30 000 years.
-uint64_t Milliseconds(double ms) { return static_cast<uint64_t>(std::ceil(std::min(ms, 1e15))); }
+uint64_t Milliseconds(double ms)
+{
+    return static_cast<uint64_t>(std::ceil(std::min(ms, 1e15)));
+}
 
 void CapText(std::string &text, size_t limit)
 {
@@ -52,47 +57,66 @@ bool VtpCluster::Push(Vtp &vtp, StackEntry entry)
 double VtpCluster::SystemValue(Vtp &vtp, int index)
 {
     switch (index) {
-    case 0: return vtp.source;
-    case 1: return vtp.Address();
-    case 2: return static_cast<double>(vtp.stack.size());
-    case 3: return vtp.state;
+    case 0:
+        return vtp.source;
+    case 1:
+        return vtp.Address();
+    case 2:
+        return static_cast<double>(vtp.stack.size());
+    case 3:
+        return vtp.state;
     case 4: { // what is left of a WAIT, or of a HALTUNTIL with a time limit
         uint64_t until = vtp.state == kEventWait ? vtp.eventDeadline : vtp.wakeAt;
         return until > now_ ? static_cast<double>(until - now_) : 0.0;
     }
-    case 5: return vtp.errorAddress;
-    default: return 0;
+    case 5:
+        return vtp.errorAddress;
+    default:
+        return 0;
     }
 }
 
 double VtpCluster::Num(Vtp &vtp, const Operand &op)
 {
     switch (op.place) {
-    case Place::Number: return op.number;
-    case Place::AccN: return vtp.accN;
-    case Place::ScrN: return vtp.scrN;
-    case Place::LocalN: return vtp.regN[static_cast<size_t>(op.index)];
-    case Place::GlobalN: return globalN_[static_cast<size_t>(op.index)];
+    case Place::Number:
+        return op.number;
+    case Place::AccN:
+        return vtp.accN;
+    case Place::ScrN:
+        return vtp.scrN;
+    case Place::LocalN:
+        return vtp.regN[static_cast<size_t>(op.index)];
+    case Place::GlobalN:
+        return globalN_[static_cast<size_t>(op.index)];
     case Place::StackN:
     case Place::StackS: {
         StackEntry *e = Entry(vtp, op.index);
         return !e ? 0.0 : e->isText ? LeadingNumber(e->text) : e->number;
     }
     case Place::SysN:
-    case Place::SysS: return SystemValue(vtp, op.index);
-    case Place::None: return 0;
-    default: return LeadingNumber(Text(vtp, op));
+    case Place::SysS:
+        return SystemValue(vtp, op.index);
+    case Place::None:
+        return 0;
+    default:
+        return LeadingNumber(Text(vtp, op));
     }
 }
 
 std::string VtpCluster::Text(Vtp &vtp, const Operand &op)
 {
     switch (op.place) {
-    case Place::Text: return vtp.program->texts[static_cast<size_t>(op.index)];
-    case Place::AccS: return vtp.accS;
-    case Place::ScrS: return vtp.scrS;
-    case Place::LocalS: return vtp.regS[static_cast<size_t>(op.index)];
-    case Place::GlobalS: return globalS_[static_cast<size_t>(op.index)];
+    case Place::Text:
+        return vtp.program->texts[static_cast<size_t>(op.index)];
+    case Place::AccS:
+        return vtp.accS;
+    case Place::ScrS:
+        return vtp.scrS;
+    case Place::LocalS:
+        return vtp.regS[static_cast<size_t>(op.index)];
+    case Place::GlobalS:
+        return globalS_[static_cast<size_t>(op.index)];
     case Place::StackN:
     case Place::StackS: {
         StackEntry *e = Entry(vtp, op.index);
@@ -112,17 +136,26 @@ std::string VtpCluster::Text(Vtp &vtp, const Operand &op)
         }
         return std::string();
     }
-    default: return ValueText(Num(vtp, op));
+    default:
+        return ValueText(Num(vtp, op));
     }
 }
 
 void VtpCluster::StoreNumber(Vtp &vtp, const Operand &dst, double value)
 {
     switch (dst.place) {
-    case Place::AccN: vtp.accN = value; return;
-    case Place::ScrN: vtp.scrN = value; return;
-    case Place::LocalN: vtp.regN[static_cast<size_t>(dst.index)] = value; return;
-    case Place::GlobalN: globalN_[static_cast<size_t>(dst.index)] = value; return;
+    case Place::AccN:
+        vtp.accN = value;
+        return;
+    case Place::ScrN:
+        vtp.scrN = value;
+        return;
+    case Place::LocalN:
+        vtp.regN[static_cast<size_t>(dst.index)] = value;
+        return;
+    case Place::GlobalN:
+        globalN_[static_cast<size_t>(dst.index)] = value;
+        return;
     case Place::StackN:
         if (StackEntry *e = Entry(vtp, dst.index)) {
             e->isText = false;
@@ -151,8 +184,14 @@ void VtpCluster::StoreNumber(Vtp &vtp, const Operand &dst, double value)
 void VtpCluster::StoreText(Vtp &vtp, const Operand &dst, std::string value)
 {
     switch (dst.place) {
-    case Place::AccS: CapText(value, kMaxText); vtp.accS = std::move(value); return;
-    case Place::ScrS: CapText(value, kMaxText); vtp.scrS = std::move(value); return;
+    case Place::AccS:
+        CapText(value, kMaxText);
+        vtp.accS = std::move(value);
+        return;
+    case Place::ScrS:
+        CapText(value, kMaxText);
+        vtp.scrS = std::move(value);
+        return;
     case Place::LocalS:
         CapText(value, static_cast<size_t>(limits_.stringSize));
         vtp.regS[static_cast<size_t>(dst.index)] = std::move(value);
@@ -211,9 +250,15 @@ bool VtpCluster::Control(Vtp &vtp, const Instruction &ins)
     if (!target)
         return false;
     switch (ins.op) {
-    case Op::ZS: Stop(*target); break;
-    case Op::ZH: Halt(*target); break;
-    case Op::ZR: Resume(*target); break;
+    case Op::ZS:
+        Stop(*target);
+        break;
+    case Op::ZH:
+        Halt(*target);
+        break;
+    case Op::ZR:
+        Resume(*target);
+        break;
     case Op::ZL:
         if (ins.target < 0) {
             fault_ = kFaultBadTarget;
@@ -233,9 +278,170 @@ bool VtpCluster::Control(Vtp &vtp, const Instruction &ins)
         Start(target->number, std::move(program), file, 0);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return true;
+}
+
+// The A... operations: arithmetic, logic, comparison, HEX and the byte area.
+void VtpCluster::Arithmetic(Vtp &vtp, const Instruction &ins)
+{
+    switch (ins.op) {
+    case Op::AA:
+        if (IsTextPlace(ins.a.place)) {
+            vtp.accS += Text(vtp, ins.a);
+            CapText(vtp.accS, kMaxText);
+        } else {
+            vtp.accN += Num(vtp, ins.a);
+        }
+        break;
+    case Op::Aa:
+        if (IsTextPlace(ins.a.place)) {
+            vtp.accS = Text(vtp, ins.a) + vtp.accS;
+            CapText(vtp.accS, kMaxText);
+        } else {
+            vtp.accN = Num(vtp, ins.a) + vtp.accN;
+        }
+        break;
+    case Op::AS:
+        vtp.accN -= Num(vtp, ins.a);
+        break;
+    case Op::As:
+        vtp.accN = Num(vtp, ins.a) - vtp.accN;
+        break;
+    case Op::AM:
+        vtp.accN *= Num(vtp, ins.a);
+        break;
+    case Op::AD:
+    case Op::Ad: {
+        double v = Num(vtp, ins.a);
+        double divisor = ins.op == Op::AD ? v : vtp.accN;
+        if (divisor == 0) {
+            fault_ = kFaultDivideByZero;
+            faultText_ = "division by zero";
+            break;
+        }
+        vtp.accN = ins.op == Op::AD ? vtp.accN / v : v / vtp.accN;
+        break;
+    }
+    case Op::AO:
+        vtp.accN = Truth(vtp.accN != 0 || Num(vtp, ins.a) != 0);
+        break;
+    case Op::AN:
+        vtp.accN = Truth(vtp.accN != 0 && Num(vtp, ins.a) != 0);
+        break;
+    case Op::AE:
+    case Op::AQ:
+    case Op::AL:
+    case Op::AG:
+    case Op::AI:
+    case Op::AJ: {
+        int order; // <0, 0, >0: accumulator against operand
+        if (IsTextPlace(ins.a.place)) {
+            order = vtp.accS.compare(Text(vtp, ins.a));
+        } else {
+            double v = Num(vtp, ins.a);
+            order = vtp.accN < v ? -1 : vtp.accN > v ? 1 : 0;
+        }
+        bool result = ins.op == Op::AE   ? order == 0
+                      : ins.op == Op::AQ ? order != 0
+                      : ins.op == Op::AL ? order < 0
+                      : ins.op == Op::AG ? order > 0
+                      : ins.op == Op::AI ? order <= 0
+                                         : order >= 0;
+        vtp.accN = Truth(result);
+        break;
+    }
+    case Op::An:
+        vtp.accN = static_cast<double>(WholePart(vtp.accN) & WholePart(Num(vtp, ins.a)));
+        break;
+    case Op::AX:
+        vtp.accN = static_cast<double>(WholePart(vtp.accN) ^ WholePart(Num(vtp, ins.a)));
+        break;
+    case Op::AH:
+        vtp.accS = HexText(vtp.accN, Num(vtp, ins.a));
+        break;
+    case Op::Ar:
+    case Op::Aw: {
+        int64_t index = WholePart(ins.op == Op::Ar ? Num(vtp, ins.a) : vtp.accN);
+        if (index < 0 || index >= static_cast<int64_t>(bytes_.size())) {
+            fault_ = kFaultByteIndex;
+            faultText_ = "byte " + std::to_string(index) + " outside the byte area";
+            break;
+        }
+        if (ins.op == Op::Ar)
+            vtp.accN = bytes_[static_cast<size_t>(index)];
+        else
+            bytes_[static_cast<size_t>(index)] = static_cast<uint8_t>(WholePart(Num(vtp, ins.a)) & 255);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The M... built-in functions on the accumulators, and ME.
+void VtpCluster::BuiltIn(Vtp &vtp, Op op)
+{
+    switch (op) {
+    case Op::MN:
+        vtp.accN = -vtp.accN;
+        break;
+    case Op::MA:
+        vtp.accN = std::fabs(vtp.accN);
+        break;
+    case Op::MI:
+        vtp.accN = std::floor(vtp.accN);
+        break;
+    case Op::MT:
+        vtp.accN = static_cast<double>(~WholePart(vtp.accN));
+        break;
+    case Op::MS:
+        vtp.accS = ValueText(vtp.accN);
+        break;
+    case Op::Ms:
+        vtp.accS = NumberText(WholePart(vtp.accN));
+        break;
+    case Op::MF:
+        vtp.accN = LeadingNumber(vtp.accS);
+        break;
+    case Op::ML:
+        vtp.accN = static_cast<double>(vtp.accS.size());
+        break;
+    case Op::Ml:
+        if (!(vtp.accN > 0)) {
+            fault_ = kFaultMath;
+            faultText_ = "LOG of a value not above 0";
+            break;
+        }
+        vtp.accN = std::log(vtp.accN);
+        break;
+    case Op::Me:
+        vtp.accN = std::exp(vtp.accN);
+        break;
+    case Op::MC:
+        vtp.accS = std::string(1, static_cast<char>(WholePart(vtp.accN) & 255));
+        break;
+    case Op::MM: {
+        // MID: the text from character n (counted from 1); ASC: the code of that character.
+        int64_t n = WholePart(vtp.accN);
+        if (n < 1)
+            n = 1;
+        vtp.accS = static_cast<size_t>(n) <= vtp.accS.size() ? vtp.accS.substr(static_cast<size_t>(n - 1))
+                                                             : std::string();
+        vtp.accN = vtp.accS.empty() ? 0.0 : static_cast<unsigned char>(vtp.accS[0]);
+        break;
+    }
+    case Op::Mt:
+        vtp.accN = std::sin(vtp.accN);
+        break;
+    case Op::ME:
+        vtp.accN = vtp.number;
+        break;
+    default:
+        break;
+    }
 }
 
 int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
@@ -268,109 +474,47 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
         ++used;
         ++pc;
         switch (ins.op) {
-        case Op::T: Store(vtp, ins.b, ins.a); break;
+        case Op::T:
+            Store(vtp, ins.b, ins.a);
+            break;
         case Op::AA:
-            if (IsTextPlace(ins.a.place)) {
-                vtp.accS += Text(vtp, ins.a);
-                CapText(vtp.accS, kMaxText);
-            } else {
-                vtp.accN += Num(vtp, ins.a);
-            }
-            break;
         case Op::Aa:
-            if (IsTextPlace(ins.a.place)) {
-                vtp.accS = Text(vtp, ins.a) + vtp.accS;
-                CapText(vtp.accS, kMaxText);
-            } else {
-                vtp.accN = Num(vtp, ins.a) + vtp.accN;
-            }
-            break;
-        case Op::AS: vtp.accN -= Num(vtp, ins.a); break;
-        case Op::As: vtp.accN = Num(vtp, ins.a) - vtp.accN; break;
-        case Op::AM: vtp.accN *= Num(vtp, ins.a); break;
+        case Op::AS:
+        case Op::As:
+        case Op::AM:
         case Op::AD:
-        case Op::Ad: {
-            double v = Num(vtp, ins.a);
-            double divisor = ins.op == Op::AD ? v : vtp.accN;
-            if (divisor == 0) {
-                fault_ = kFaultDivideByZero;
-                faultText_ = "division by zero";
-                break;
-            }
-            vtp.accN = ins.op == Op::AD ? vtp.accN / v : v / vtp.accN;
-            break;
-        }
-        case Op::AO: vtp.accN = Truth(vtp.accN != 0 || Num(vtp, ins.a) != 0); break;
-        case Op::AN: vtp.accN = Truth(vtp.accN != 0 && Num(vtp, ins.a) != 0); break;
+        case Op::Ad:
+        case Op::AO:
+        case Op::AN:
         case Op::AE:
         case Op::AQ:
         case Op::AL:
         case Op::AG:
         case Op::AI:
-        case Op::AJ: {
-            int order; // <0, 0, >0: accumulator against operand
-            if (IsTextPlace(ins.a.place)) {
-                order = vtp.accS.compare(Text(vtp, ins.a));
-            } else {
-                double v = Num(vtp, ins.a);
-                order = vtp.accN < v ? -1 : vtp.accN > v ? 1 : 0;
-            }
-            bool result = ins.op == Op::AE   ? order == 0
-                          : ins.op == Op::AQ ? order != 0
-                          : ins.op == Op::AL ? order < 0
-                          : ins.op == Op::AG ? order > 0
-                          : ins.op == Op::AI ? order <= 0
-                                             : order >= 0;
-            vtp.accN = Truth(result);
-            break;
-        }
-        case Op::An: vtp.accN = static_cast<double>(WholePart(vtp.accN) & WholePart(Num(vtp, ins.a))); break;
-        case Op::AX: vtp.accN = static_cast<double>(WholePart(vtp.accN) ^ WholePart(Num(vtp, ins.a))); break;
-        case Op::AH: vtp.accS = HexText(vtp.accN, Num(vtp, ins.a)); break;
+        case Op::AJ:
+        case Op::An:
+        case Op::AX:
+        case Op::AH:
         case Op::Ar:
-        case Op::Aw: {
-            int64_t index = WholePart(ins.op == Op::Ar ? Num(vtp, ins.a) : vtp.accN);
-            if (index < 0 || index >= static_cast<int64_t>(bytes_.size())) {
-                fault_ = kFaultByteIndex;
-                faultText_ = "byte " + std::to_string(index) + " outside the byte area";
-                break;
-            }
-            if (ins.op == Op::Ar)
-                vtp.accN = bytes_[static_cast<size_t>(index)];
-            else
-                bytes_[static_cast<size_t>(index)] = static_cast<uint8_t>(WholePart(Num(vtp, ins.a)) & 255);
+        case Op::Aw:
+            Arithmetic(vtp, ins);
             break;
-        }
-        case Op::MN: vtp.accN = -vtp.accN; break;
-        case Op::MA: vtp.accN = std::fabs(vtp.accN); break;
-        case Op::MI: vtp.accN = std::floor(vtp.accN); break;
-        case Op::MT: vtp.accN = static_cast<double>(~WholePart(vtp.accN)); break;
-        case Op::MS: vtp.accS = ValueText(vtp.accN); break;
-        case Op::Ms: vtp.accS = NumberText(WholePart(vtp.accN)); break;
-        case Op::MF: vtp.accN = LeadingNumber(vtp.accS); break;
-        case Op::ML: vtp.accN = static_cast<double>(vtp.accS.size()); break;
+        case Op::MN:
+        case Op::MA:
+        case Op::MI:
+        case Op::MT:
+        case Op::MS:
+        case Op::Ms:
+        case Op::MF:
+        case Op::ML:
         case Op::Ml:
-            if (!(vtp.accN > 0)) {
-                fault_ = kFaultMath;
-                faultText_ = "LOG of a value not above 0";
-                break;
-            }
-            vtp.accN = std::log(vtp.accN);
+        case Op::Me:
+        case Op::MC:
+        case Op::MM:
+        case Op::Mt:
+        case Op::ME:
+            BuiltIn(vtp, ins.op);
             break;
-        case Op::Me: vtp.accN = std::exp(vtp.accN); break;
-        case Op::MC: vtp.accS = std::string(1, static_cast<char>(WholePart(vtp.accN) & 255)); break;
-        case Op::MM: {
-            // MID: the text from character n (counted from 1); ASC: the code of that character.
-            int64_t n = WholePart(vtp.accN);
-            if (n < 1)
-                n = 1;
-            vtp.accS = static_cast<size_t>(n) <= vtp.accS.size() ? vtp.accS.substr(static_cast<size_t>(n - 1))
-                                                                : std::string();
-            vtp.accN = vtp.accS.empty() ? 0.0 : static_cast<unsigned char>(vtp.accS[0]);
-            break;
-        }
-        case Op::Mt: vtp.accN = std::sin(vtp.accN); break;
-        case Op::ME: vtp.accN = vtp.number; break;
         case Op::EW: {
             double ms = Num(vtp, ins.a);
             vtp.state = kEventWait;
@@ -385,7 +529,9 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
             return used; // a wait of 0 yields to the other VTPs
         }
         case Op::JU:
-        case Op::BU: jump(ins.target, ins); break;
+        case Op::BU:
+            jump(ins.target, ins);
+            break;
         case Op::JT:
             if (vtp.accN != 0)
                 jump(ins.target, ins);
@@ -399,7 +545,8 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
                 jump(ins.target, ins);
             break;
         case Op::X:
-        case Op::StatementEnd: break;
+        case Op::StatementEnd:
+            break;
         case Op::SJ: {
             StackEntry e;
             e.number = ins.address + ins.a.number;

@@ -3,9 +3,11 @@
 #include "INIdata.h"
 #include "LeadingNumber.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
-namespace {
+namespace
+{
 int ReadPositive(const std::string &key, int fallback, const std::string &path)
 {
     std::string text = GPPS("DATA", key, "", path);

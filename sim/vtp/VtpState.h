@@ -6,7 +6,8 @@
 
 #include "ObjectCode.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 // Run states as "?VNn03" reports them; every other value is an error state.
 enum RunState : int {
@@ -18,15 +19,15 @@ enum RunState : int {
 
 // Error states: the VTP stopped on a fault of its program.
 enum VtpFault : int {
-    kFaultBadCode = 3,        // no valid instruction, register out of range
+    kFaultBadCode = 3, // no valid instruction, register out of range
     kFaultDivideByZero = 5,
-    kFaultStack = 6,          // stack overflow or underflow
-    kFaultBadTarget = 7,      // jump, return or label that leads nowhere
-    kFaultProperty = 8,       // property access refused
-    kFaultNoProgramFile = 9,  // launch of a program file that is not in flash
-    kFaultBadVtp = 10,        // VTP number out of range
-    kFaultMath = 11,          // LOG of a value not above 0
-    kFaultByteIndex = 12,     // GETBYTE / SETBYTE outside the byte area
+    kFaultStack = 6,         // stack overflow or underflow
+    kFaultBadTarget = 7,     // jump, return or label that leads nowhere
+    kFaultProperty = 8,      // property access refused
+    kFaultNoProgramFile = 9, // launch of a program file that is not in flash
+    kFaultBadVtp = 10,       // VTP number out of range
+    kFaultMath = 11,         // LOG of a value not above 0
+    kFaultByteIndex = 12,    // GETBYTE / SETBYTE outside the byte area
 };
 
 struct StackEntry {
@@ -40,9 +41,9 @@ struct Vtp {
     int number = 1; // 1..VTPs
     int state = kStopped;
     std::shared_ptr<const Program> program;
-    int source = 0;      // -1 RAM, 0 none, otherwise the flash program file number
-    int32_t pc = 0;      // instruction index
-    uint64_t wakeAt = 0; // WAIT: runs again from this simulated time
+    int source = 0;             // -1 RAM, 0 none, otherwise the flash program file number
+    int32_t pc = 0;             // instruction index
+    uint64_t wakeAt = 0;        // WAIT: runs again from this simulated time
     uint64_t eventDeadline = 0; // HALTUNTIL: gives up at this time (0: never)
     uint32_t generation = 0;    // grows with every start, so a running slice sees a relaunch
     std::vector<StackEntry> stack;

@@ -7,7 +7,8 @@
 
 #include "MiscStuff.h"
 
-namespace mvsim {
+namespace mvsim
+{
 
 int64_t WholePart(double value)
 {

@@ -2,10 +2,14 @@
 #include <cstdint>
 #include <string>
 
-namespace mvsim {
+namespace mvsim
+{
 
 // Truth values as the VTPs keep them: true is -1, false 0.
-inline double Truth(bool value) { return value ? -1.0 : 0.0; }
+inline double Truth(bool value)
+{
+    return value ? -1.0 : 0.0;
+}
 
 // The whole part of a number, clamped to the 64-bit range (0 for NaN).
 int64_t WholePart(double value);

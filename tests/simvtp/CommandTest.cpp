@@ -6,7 +6,8 @@
 
 using vtptest::Bench;
 
-namespace {
+namespace
+{
 
 const std::string kForever = "X1TGN1VN6AAIN1TVN6GN1BUF1"; // register 1 counts for ever
 
@@ -17,15 +18,24 @@ TEST(Commands, AnswerOkOrRefuse)
         const char *request;
         const char *answer;
     } rows[] = {
-        {"PS1M", "Err=No program in memory"}, {"PC", "OK"},
-        {"PL\"TIN1GN1\"", "OK"},              {"PS5M", "Err=No VTP 5"},
-        {"PS0M", "Err=No VTP 0"},             {"PS1F99", "Err=No program file 99"},
-        {"PS2M", "OK"},                       {"PX9", "Err=No VTP 9"},
-        {"PT1", "Err=VTP 1 is not halted"},   {"PX0", "OK"},
-        {"PH0", "OK"},                        {"PR0", "OK"},
-        {"PQ1", "(not handled)"},             {"?HN5", "(not handled)"},
-        {"?VN503", "Err=Unknown variable ?VN503"}, {"?VN103:?HN5", "(not handled)"},
-        {"?VN108", "Err=Unknown variable ?VN108"}, {"?GN1@7", "Err=Unknown variable ?GN1@7"},
+        {"PS1M", "Err=No program in memory"},
+        {"PC", "OK"},
+        {"PL\"TIN1GN1\"", "OK"},
+        {"PS5M", "Err=No VTP 5"},
+        {"PS0M", "Err=No VTP 0"},
+        {"PS1F99", "Err=No program file 99"},
+        {"PS2M", "OK"},
+        {"PX9", "Err=No VTP 9"},
+        {"PT1", "Err=VTP 1 is not halted"},
+        {"PX0", "OK"},
+        {"PH0", "OK"},
+        {"PR0", "OK"},
+        {"PQ1", "(not handled)"},
+        {"?HN5", "(not handled)"},
+        {"?VN503", "Err=Unknown variable ?VN503"},
+        {"?VN103:?HN5", "(not handled)"},
+        {"?VN108", "Err=Unknown variable ?VN108"},
+        {"?GN1@7", "Err=Unknown variable ?GN1@7"},
     };
     for (const Row &row : rows)
         EXPECT_EQ(bench.Ask(row.request), row.answer) << row.request;
@@ -55,7 +65,8 @@ TEST(Commands, RunStatesFollowStopHaltResume)
     EXPECT_EQ(bench.Ask("?VN203"), "0");
     std::string stopped = bench.Ask("?GN1");
     bench.Advance(2);
-    EXPECT_EQ(bench.Ask("?GN1"), stopped) << "registers are kept after a stop and ?GN reads the VTP started last";
+    EXPECT_EQ(bench.Ask("?GN1"), stopped)
+        << "registers are kept after a stop and ?GN reads the VTP started last";
 }
 
 TEST(Commands, RamProgramComesInQuotedPiecesAndStaysForRunningVtps)
@@ -136,9 +147,14 @@ struct FactoryCase {
     std::string expected;
 };
 
-void PrintTo(const FactoryCase &c, std::ostream *os) { *os << "program " << c.number; }
+void PrintTo(const FactoryCase &c, std::ostream *os)
+{
+    *os << "program " << c.number;
+}
 
-class FactoryProgramsRunTo : public ::testing::TestWithParam<FactoryCase> {};
+class FactoryProgramsRunTo : public ::testing::TestWithParam<FactoryCase>
+{
+};
 
 TEST_P(FactoryProgramsRunTo, TheirDocumentedEnd)
 {

@@ -8,7 +8,8 @@
 #include "CompileProject.h"
 #include "INIdata.h"
 
-namespace vtptest {
+namespace vtptest
+{
 
 namespace fs = std::filesystem;
 
@@ -30,8 +31,8 @@ bool CompileSource(const std::string &source, std::string &code, bool debug)
                       "StopOnFirst=0\r\nMaxErrorCount=20\r\n";
     std::ofstream(dir / "t.prj", std::ios::binary) << prj;
     std::string summary;
-    int errors = CompileProject((dir / "t.prj").string(), "C", summary,
-                                std::string(MV_SOURCE_DIR) + "/data/targets/");
+    int errors =
+        CompileProject((dir / "t.prj").string(), "C", summary, std::string(MV_SOURCE_DIR) + "/data/targets/");
     std::string text;
     if (errors == 0 && ReadWholeFile((dir / "t.obc").string(), text)) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-namespace vtptest {
+namespace vtptest
+{
 
 // Compiles Source as the one source file of a project for the MV-31 4.00 in a
 // fresh folder and returns its object code; on errors, false and the error

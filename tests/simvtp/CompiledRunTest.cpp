@@ -8,19 +8,25 @@
 using vtptest::Bench;
 using vtptest::CompileSource;
 
-namespace {
+namespace
+{
 
 struct Program {
     const char *name;
     std::string source;
-    uint64_t ms;        // simulated time to run
-    std::string query;  // read afterwards
+    uint64_t ms;       // simulated time to run
+    std::string query; // read afterwards
     std::string expected;
 };
 
-void PrintTo(const Program &p, std::ostream *os) { *os << p.name; }
+void PrintTo(const Program &p, std::ostream *os)
+{
+    *os << p.name;
+}
 
-class CompiledPrograms : public ::testing::TestWithParam<std::tuple<Program, bool>> {};
+class CompiledPrograms : public ::testing::TestWithParam<std::tuple<Program, bool>>
+{
+};
 
 // Each program runs from PS1M, with and without the Debug option's statement ends.
 TEST_P(CompiledPrograms, LeaveExpectedValues)
@@ -34,8 +40,8 @@ TEST_P(CompiledPrograms, LeaveExpectedValues)
     bench.instrument.properties = {{36, "0"}, {37, "0"}};
     ASSERT_EQ(bench.LoadAndStart(code, 1), "OK");
     bench.Advance(p.ms);
-    EXPECT_EQ(bench.Ask(p.query), p.expected)
-        << "VTP 1 state " << bench.Ask("?VN103:?VN105:?VS105") << "\n" << code;
+    EXPECT_EQ(bench.Ask(p.query), p.expected) << "VTP 1 state " << bench.Ask("?VN103:?VN105:?VS105") << "\n"
+                                              << code;
 }
 
 // clang-format off

@@ -6,7 +6,8 @@
 using vtptest::Assemble;
 using vtptest::Bench;
 
-namespace {
+namespace
+{
 
 struct Case {
     const char *name;
@@ -15,9 +16,14 @@ struct Case {
     std::string expected;
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class Instructions : public ::testing::TestWithParam<Case> {};
+class Instructions : public ::testing::TestWithParam<Case>
+{
+};
 
 TEST_P(Instructions, LeaveExpectedValues)
 {
@@ -91,9 +97,14 @@ struct FaultCase {
     int address; // of the faulting instruction
 };
 
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class Faults : public ::testing::TestWithParam<FaultCase> {};
+class Faults : public ::testing::TestWithParam<FaultCase>
+{
+};
 
 // A fault stops the VTP in an error state that names the instruction.
 TEST_P(Faults, StopTheVtpWithAnErrorState)

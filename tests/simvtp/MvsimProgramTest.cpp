@@ -10,7 +10,8 @@
 #include "MiscStuff.h"
 #include "SimProcess.h"
 
-namespace {
+namespace
+{
 
 TEST(MvsimPrograms, LoadRunWatchAndStopThroughThePty)
 {

@@ -4,7 +4,8 @@
 
 #include "MiscStuff.h"
 
-namespace vtptest {
+namespace vtptest
+{
 
 std::string Assemble(const std::string &source)
 {

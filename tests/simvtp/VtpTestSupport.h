@@ -5,11 +5,13 @@
 
 #include "VtpEngine.h"
 
-namespace vtptest {
+namespace vtptest
+{
 
 // The instrument side the programs reach: properties and flash program files.
-class FakeInstrument : public mvsim::InstrumentPort {
-public:
+class FakeInstrument : public mvsim::InstrumentPort
+{
+  public:
     std::map<int, std::string> properties; // index -> value text; absent: refused
     std::map<int, std::string> files;      // program number -> object code
 
