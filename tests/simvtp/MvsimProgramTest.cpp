@@ -56,6 +56,16 @@ END PROCESS
     std::string stopped = port.Ask("?GN1@2");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(port.Ask("?GN1@2"), stopped);
+
+    // A standard program of the factory flash runs from its program file.
+    EXPECT_EQ(port.Ask("PS3F12"), "OK");
+    std::string result;
+    for (int i = 0; i < 50 && result != "-1:0"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        result = port.Ask("?GN10002:?VN303");
+    }
+    EXPECT_EQ(result, "-1:0");
+    EXPECT_EQ(port.Ask("?VN300"), "12");
     port.Close();
     EXPECT_EQ(sim.Stop(), 0);
 }
