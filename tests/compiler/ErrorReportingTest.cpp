@@ -281,6 +281,25 @@ TEST(ErrorReportingTest, CodeReachingSizeEndsTheCompilationWith1030)
     EXPECT_EQ(fits.errors, 0) << fits.errorLines.at(0);
 }
 
+TEST(ErrorReportingTest, JumpAddressesBeyondFiveDigitsAreRefused)
+{
+    // The placeholder holds five digits: a forward jump to 100000 or beyond
+    // cannot be written without corrupting the code.
+    std::string body = "PROCESS P\nLOCAL NUMERIC X\nIF X THEN\n";
+    for (int i = 0; i < 14282; ++i)
+        body += "X = 5\n";  // 6 + 16 + 14282 * 7 + 3 = 99999
+    body += "STOP 1\n";
+    TempProject p;
+    p.Option("Target", "MV-BIG");
+    p.Option("Version", "1");
+    p.Source("main.src", body + "END IF\nEND PROCESS\n");
+    Result fits = p.Compile("CD");
+    ASSERT_EQ(fits.errors, 0);
+    EXPECT_EQ(fits.code.substr(6, 16), "TGN1VN6JFIN99999");
+    p.Source("main.src", body + "X = 5\nEND IF\nEND PROCESS\n");
+    EXPECT_EQ(p.Compile("CD").errorLines, (std::vector<std::string>{Expected(1030, 14289)}));
+}
+
 TEST(ErrorReportingTest, UnexpectedFailuresEndTheCompilationWithTheirOwnNumber)
 {
     TempProject missing;
@@ -303,6 +322,12 @@ TEST(ErrorReportingTest, UnexpectedFailuresEndTheCompilationWithTheirOwnNumber)
     Result overflow = compiler_test::CompileSource("PROCESS P\nLOCAL NUMERIC X\nX = 0x100000000\nEND PROCESS\n");
     EXPECT_EQ(overflow.errors, 1);
     EXPECT_EQ(overflow.errorLines, (std::vector<std::string>{" 6 | Overflow | L=3,F=main.src"}));
+
+    std::string deep = "PROCESS P\n";  // structures nested beyond 1000 levels
+    for (int i = 0; i < 1000; ++i)
+        deep += "WITH A\n";
+    Result nested = compiler_test::CompileSource(deep);
+    EXPECT_EQ(nested.errorLines, (std::vector<std::string>{" 28 | Out of stack space | L=1001,F=main.src"}));
 }
 
 TEST(ErrorReportingTest, LibraryErrorsNameTheLibraryUpperCased)
