@@ -10,6 +10,7 @@
 #include "ProjectSession.h"
 #include "ShellState.h"
 #include "TempFolder.h"
+#include "TestApp.h"
 #include "WatchState.h"
 #include "clsFFS.h"
 #include "clsHAL.h"
@@ -26,15 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "projects_tests";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
 
 struct QuietUi : DeviceUi {
     std::vector<std::string> Boxes;
