@@ -180,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Factory, FactoryProgramsRunTo, ::testing::Values(
     FactoryCase{9, 1, 5000, "?VN103", "1"},
     FactoryCase{10, 1, 1000, "?GN10001", "10"},
     FactoryCase{11, 1, 50, "?VN103:?GN1@1", "0:1000"},
-    FactoryCase{12, 1, 5, "?VN103:?GN10002", "0:-1"}));
+    FactoryCase{12, 1, 5, "?VN103:?GN10002", "0:-1"}),
+    [](const auto &info) { return "Program" + std::to_string(info.param.number) + "_" + std::to_string(info.index); });
 // clang-format on
 
 TEST(FactoryProgramsRun, ResumeOthersWakesAnEventWait)
