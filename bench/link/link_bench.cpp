@@ -156,7 +156,8 @@ int Soak(int count, int window, const QString &faults, float timeout)
         hal.SetCommDevice(&comm);
         hal.SetDeviceFile(folder.Targets() + "mv31v4_hal.dat");
         Recorder r;
-        for (int i = 1; i <= hal.NumHops() && marks.size() < 40; ++i) {
+        // Values of two equal digits: a garbled character never turns one into another.
+        for (int i = 1; i <= hal.NumHops() && marks.size() < 9; ++i) {
             int type = 0, access = 0;
             bool system = false;
             float lo = 0, hi = 0;
@@ -164,7 +165,7 @@ int Soak(int count, int window, const QString &faults, float timeout)
             if (!hal.GetHOPinfo(name, type, system, access, lo, hi) || type != 0 || access != 0 || system ||
                 hi < 100 || lo > 0)
                 continue;
-            const int value = 50 + static_cast<int>(marks.size());
+            const int value = 11 * (1 + static_cast<int>(marks.size()));
             hal.HOPset(name, value, &r, 0);
             marks.push_back({"?HN" + std::to_string(i), std::to_string(value)});
         }

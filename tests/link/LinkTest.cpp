@@ -223,6 +223,33 @@ TEST(LinkTimeout, TickWrapDoesNotTimeOutEarly)
     EXPECT_GT(r.Answers[0].Response.size(), 200u);
 }
 
+TEST(LinkTimeout, EveryRequestIsCalledBackOnceUnderFaults)
+{
+    LinkSim sim({QStringLiteral("--fault"), QStringLiteral("drop=0.05,garble=0.05,lose=0.02,seed=11")});
+    if (!sim.comm.ConnectStatus()) // a fault may hit the test command itself
+        sim.result = sim.comm.InitializeDeviceComm();
+    ASSERT_TRUE(sim.comm.ConnectStatus()) << sim.result;
+    sim.comm.SetRxPacketTimeout(0.2f);
+    constexpr int Count = 300;
+    std::vector<int> calls(Count, 0);
+    struct Counter : InputSocketTarget
+    {
+        std::vector<int> *calls;
+        void InputSocket(const std::string &, int32_t IDnum, const std::string &) override { ++(*calls)[IDnum]; }
+    } counter;
+    counter.calls = &calls;
+    int sent = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            while (sent < Count && sim.comm.PendingCount() < 4)
+                sim.comm.SendPacket(sent % 2 ? "?HS1" : "?HN15", true, &counter, sent), ++sent;
+            return sent == Count && sim.comm.PendingCount() == 0;
+        },
+        60000));
+    for (int i = 0; i < Count; ++i)
+        EXPECT_EQ(calls[i], 1) << i;
+}
+
 // ---- connecting ---------------------------------------------------------------
 
 TEST(LinkConnect, SearchesThePortsAndRemembersTheOneThatAnswered)
