@@ -11,6 +11,7 @@
 #include "ProjectReading.h"
 #include "Statements.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -33,12 +34,14 @@ std::string DefaultTargetFolder()
     return base + "/targets/";
 }
 
+// The target folder with "/" between folders and at its end.
 std::string WithSeparator(const std::string &folder)
 {
     if (folder.empty())
         return DefaultTargetFolder();
-    char last = folder.back();
-    return last == '/' || last == '\\' ? folder : folder + "/";
+    std::string slashed = folder;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return slashed.back() == '/' ? slashed : slashed + "/";
 }
 
 // Sum of the source sizes; a missing source is the failure 53.

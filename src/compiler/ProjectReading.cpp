@@ -10,6 +10,17 @@
 
 namespace {
 
+// A path from the project file: "\\" or "/" between folders; a relative path
+// (no drive, no leading separator) lies in the program folder.
+std::string ProgramPath(std::string path, const std::string &programFolder)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    bool absolute = (!path.empty() && path[0] == '/') || (path.size() > 1 && path[1] == ':');
+    if (absolute || path.empty() || path == "(none)")
+        return path;
+    return programFolder + "/" + path;
+}
+
 int64_t ListSize(const CompilerSettings &p, const char *section)
 {
     return std::clamp<int64_t>(LeadingInteger(p.Get(section, "Number", "0")), 0, INT32_MAX);
@@ -18,7 +29,8 @@ int64_t ListSize(const CompilerSettings &p, const char *section)
 // Appends the entries Key1..KeyN of Section. Past a missing key every entry is
 // "(none)", a missing file that ends the compilation before the passes, so
 // the reading stops at the first one.
-void ReadList(Compiler &C, const CompilerSettings &p, const char *section, const char *key, int kind)
+void ReadList(Compiler &C, const CompilerSettings &p, const char *section, const char *key, int kind,
+              const std::string &programFolder)
 {
     int64_t number = ListSize(p, section);
     for (int64_t n = 1; n <= number; ++n) {
@@ -27,6 +39,7 @@ void ReadList(Compiler &C, const CompilerSettings &p, const char *section, const
             size_t at = value.find('@');
             if (at != std::string::npos)
                 value = value.substr(at + 1);
+            value = ProgramPath(value, programFolder);
         }
         C.reader.sources.push_back({value, kind});
         if (value == "(none)")
@@ -41,8 +54,7 @@ void ReadProjectData(Compiler &C, const std::string &ProjectFile, const std::str
     CompilerSettings p(ProjectFile);
     ProjectData &d = C.project;
     d.name = p.Get("GENERAL", "Name", "default");
-    std::string folder = p.Get("GENERAL", "Path", ProgramFolder + "/projects");
-    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::string folder = ProgramPath(p.Get("GENERAL", "Path", ProgramFolder + "/projects"), ProgramFolder);
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     d.folder = folder;
@@ -59,6 +71,6 @@ void ReadProjectData(Compiler &C, const std::string &ProjectFile, const std::str
 
     C.reader.projectFolder = d.folder;
     C.reader.sources.clear();
-    ReadList(C, p, "SOURCE", "Source", 1);
-    ReadList(C, p, "LIBRARY", "LibFile", 2);
+    ReadList(C, p, "SOURCE", "Source", 1, ProgramFolder);
+    ReadList(C, p, "LIBRARY", "LibFile", 2, ProgramFolder);
 }

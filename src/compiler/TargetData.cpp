@@ -9,6 +9,15 @@
 
 namespace {
 
+// A file name from a data file, with "\\" or "/" between folders.
+std::string SlashPath(std::string name)
+{
+    for (char &c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
 std::string PropertyKey(const std::string &object, const std::string &property)
 {
     return UpperText(object) + '\x01' + UpperText(property);
@@ -120,7 +129,7 @@ TargetLoadResult LoadTarget(const std::string &Folder, const std::string &Target
         return {1001, TargetVersion >= 0 ? " " + v : v};
     }
 
-    std::string vtpPath = Folder + Target.vtpFile;
+    std::string vtpPath = Folder + SlashPath(Target.vtpFile);
     CompilerSettings vtp(vtpPath);
     if (!vtp.Exists())
         return {1002, vtpPath};
@@ -136,7 +145,7 @@ TargetLoadResult LoadTarget(const std::string &Folder, const std::string &Target
     Target.maxLoop = DataValue(vtp, "MaxLoop", "0");
     Target.globalVarOffset = DataValue(vtp, "GlobalVarOffset", "10000");
 
-    std::string halPath = Folder + Target.halFile;
+    std::string halPath = Folder + SlashPath(Target.halFile);
     CompilerSettings hal(halPath);
     if (!hal.Exists())
         return {1003, halPath};

@@ -117,3 +117,28 @@ TEST(OutputFilesTest, DebugFileMapsStatementsToCode)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProjectPathsTest, RelativePathsLieInTheProgramFolder)
+{
+    TempProject p;
+    std::filesystem::create_directories(p.Dir() / "projects" / "demo");
+    std::filesystem::create_directories(p.Dir() / "lib");
+    WriteFileReplacing((p.Dir() / "projects" / "demo" / "main.src").string(), "PROCESS P\r\nCALL BEEP\r\nEND PROCESS\r\n");
+    WriteFileReplacing((p.Dir() / "lib" / "beep.src").string(), "SUB BEEP\r\nEND SUB\r\n");
+    std::string prj = (p.Dir() / "projects" / "demo" / "demo.prj").string();
+    WriteFileReplacing(prj, "[GENERAL]\r\nName=demo\r\nPath=projects\\demo\\\r\n[SOURCE]\r\nNumber= 1\r\nSource1=main.src\r\n"
+                            "[LIBRARY]\r\nNumber= 1\r\nLibFile1= 0@lib\\beep.src\r\n"
+                            "[OPTIONS]\r\nTarget=MV-31\r\nVersion=2\r\nDebug=-1\r\n");
+    SetProgramFolder(p.Dir().string());
+    std::string summary;
+    int errors = CompileProject(prj, "CD", summary, compiler_test::FixtureTargets() + "..\\targets\\");
+    std::string errPath = ProjectOutputFile(prj, ".err");
+    SetProgramFolder("");
+    EXPECT_EQ(errors, 0) << ReadText(p.Dir() / "projects" / "demo" / "demo.err");
+    EXPECT_EQ(ReadText(p.Dir() / "projects" / "demo" / "demo.obc"), "BUF1:X1:SJIN15JUIN00028:ZS0:SR:\r\n");
+    EXPECT_EQ(errPath, (p.Dir() / "projects" / "demo" / "demo.err").string());
+}
+
+} // namespace
