@@ -130,6 +130,9 @@ bool clsFFS::Exchange(const std::string &Command, int32_t IDnum, size_t AnswerLe
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     busy_ = false;
+    counts_.TxChars += static_cast<int64_t>(Command.size()) + 1;
+    if (responseError_.empty())
+        counts_.RxChars += static_cast<int64_t>(response_.size()) + 1;
     if (IDnum == IdVersion)
         return responseError_.empty();
     const bool ok = responseError_.empty() &&

@@ -17,9 +17,11 @@ class frmComm;
 class clsFFS : public InputSocketTarget
 {
 public:
-    // Commands sent, by kind (for traces and benchmarks).
+    // Commands sent, by kind, and characters on the line, delimiters included
+    // (for traces and benchmarks).
     struct CommandCounts {
         int64_t Load = 0, Read = 0, Write = 0, Erase = 0, Store = 0;
+        int64_t TxChars = 0, RxChars = 0;
     };
 
     clsFFS() = default;
