@@ -2,6 +2,7 @@
 
 #include "INIdata.h"
 #include "LeadingNumber.h"
+#include "ListCount.h"
 #include "MiscStuff.h"
 #include "ProjectRecord.h"
 
@@ -33,7 +34,7 @@ void Library::LoadLibraryCatalog()
 {
     catalog_.clear();
     const std::string file = CatalogPath();
-    const int64_t count = LeadingInteger(GPPS("General", "Number", "", file));
+    const int64_t count = ListCount(GPPS("General", "Number", "", file), file);
     for (int64_t n = 1; n <= count; ++n) {
         const std::string section = "LIB" + std::to_string(n);
         LibraryEntry entry;
@@ -55,7 +56,7 @@ bool Library::LoadProjectLibraries(const std::string &ProjectFile, std::string &
     Missing.clear();
     if (ProjectFile.empty())
         return true;
-    const int64_t count = LeadingInteger(GPPS("LIBRARY", "Number", "0", ProjectFile));
+    const int64_t count = ListCount(GPPS("LIBRARY", "Number", "0", ProjectFile), ProjectFile);
     for (int64_t n = 1; n <= count; ++n) {
         std::string name = GPPS("LIBRARY", "LIB" + std::to_string(n), "", ProjectFile);
         const bool known = Find(name) != nullptr;

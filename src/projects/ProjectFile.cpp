@@ -2,6 +2,7 @@
 
 #include "INIdata.h"
 #include "LeadingNumber.h"
+#include "ListCount.h"
 #include "MiscStuff.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::string BoolText(bool Value) { return Value ? "-1" : "0"; }
 std::vector<std::string> ReadList(const std::string &File, const char *Section, const char *Key)
 {
     std::vector<std::string> list;
-    const int64_t count = LeadingInteger(GPPS(Section, "Number", "0", File));
+    const int64_t count = ListCount(GPPS(Section, "Number", "0", File), File);
     for (int64_t n = 1; n <= count; ++n)
         list.push_back(GPPS(Section, Key + std::to_string(n), "[unknown]", File));
     return list;

@@ -2,6 +2,7 @@
 
 #include "INIdata.h"
 #include "LeadingNumber.h"
+#include "ListCount.h"
 #include "MiscStuff.h"
 #include "ProjectRecord.h"
 
@@ -28,7 +29,7 @@ float DeriveVtpVersion(const std::string &TargetsFolder, const std::string &Targ
         return 1.0f;
     const float wanted = static_cast<float>(LeadingNumber(Version));
     const std::string targets = FolderFile(TargetsFolder, "targets.dat");
-    const int64_t count = LeadingInteger(GPPS("TARGETS", "Number", "0", targets));
+    const int64_t count = ListCount(GPPS("TARGETS", "Number", "0", targets), targets);
     for (int64_t n = 1; n <= count; ++n) {
         const std::string section = "Device" + std::to_string(n);
         if (UpperText(GPPS(section, "Name", "(none)", targets)) != UpperText(Target))

@@ -154,6 +154,21 @@ TEST(ProjectFile, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(w.Width, 4700);
 }
 
+TEST(ProjectFile, AbsurdCountsAreBounded)
+{
+    TempFolder dir;
+    const std::string file =
+        dir.Write("big.prj", "[SOURCE]\r\nNumber= 2000000000\r\nSource1=a.src\r\n[SYMBOL]\r\nNumber=-3\r\n");
+    ProjectRecord p;
+    WatchState w;
+    ReadProjectFile(file, p, w);
+    // Never more entries than the file has lines.
+    EXPECT_EQ(p.Sources.size(), 6u);
+    EXPECT_EQ(p.Sources[0], "a.src");
+    EXPECT_EQ(p.Sources[1], "[unknown]");
+    EXPECT_TRUE(p.Symbols.empty());
+}
+
 TEST(ProjectFile, WritingIntoAMissingFolderReportsAnError)
 {
     TempFolder dir;
