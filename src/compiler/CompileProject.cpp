@@ -138,7 +138,9 @@ int CompileProject(const std::string &ProjectFile, const std::string &Options, s
     } catch (const CompileFailure &f) {
         ReportFailure(C, f.number, f.description, f.source);
     } catch (const std::bad_alloc &) {
-        ReportFailure(C, 7, "Out of memory", "");
+        ReportFailure(C, kFailOutOfMemory, "Out of memory", "");
+    } catch (const std::exception &e) {
+        ReportFailure(C, kFailInternal, std::string("Internal error: ") + e.what(), "");
     }
     try {
         FlushDebugRecords(C);

@@ -19,6 +19,8 @@ struct CompileFailure {
 
 // Numbers and descriptions of the failures the compiler raises itself.
 inline constexpr int kFailOverflow = 6;          // "Overflow"
+inline constexpr int kFailOutOfMemory = 7;       // "Out of memory"
+inline constexpr int kFailInternal = 51;         // "Internal error: " + what went wrong
 inline constexpr int kFailOutOfStack = 28;       // "Out of stack space"
 inline constexpr int kFailFileNotFound = 53;     // "File not found"
 inline constexpr int kFailFileAccess = 75;       // "Path/File access error"

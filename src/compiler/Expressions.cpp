@@ -3,6 +3,7 @@
 #include "CallingConvention.h"
 #include "CodeEmitter.h"
 #include "CompilerErrors.h"
+#include "CompilerFailure.h"
 #include "CompilerState.h"
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
@@ -156,8 +157,11 @@ bool Compatible(char A, char B) { return A == B || A == 'X' || B == 'X'; }
 
 std::string DeeperStackOperand(const std::string &Text, int64_t Depth)
 {
-    if (Depth == 0 || Text.size() < 3 || Text[0] != 'V' || Text.find_first_not_of("0123456789", 2) != std::string::npos)
+    if (Depth == 0 || Text.size() < 3 || Text[0] != 'V' || (Text[1] != 'N' && Text[1] != 'S') ||
+        Text.find_first_not_of("0123456789", 2) != std::string::npos)
         return Text;
+    if (Text.size() > 11)
+        FailOverflow(); // more than nine digits: beyond any stack depth
     return Text.substr(0, 2) + std::to_string(std::stoll(Text.substr(2)) + Depth);
 }
 

@@ -323,6 +323,10 @@ TEST(ErrorReportingTest, UnexpectedFailuresEndTheCompilationWithTheirOwnNumber)
     EXPECT_EQ(overflow.errors, 1);
     EXPECT_EQ(overflow.errorLines, (std::vector<std::string>{" 6 | Overflow | L=3,F=main.src"}));
 
+    Result stack = compiler_test::CompileSource(
+        "SUB S(NUMERIC A, NUMERIC B)\nEND SUB\nPROCESS P\nLOOP\nCALL S({VN123456789012345678901}, 1)\nEND LOOP\nEND PROCESS\n");
+    EXPECT_EQ(stack.errorLines, (std::vector<std::string>{" 6 | Overflow | L=5,F=main.src"}));
+
     std::string deep = "PROCESS P\n";  // structures nested beyond 1000 levels
     for (int i = 0; i < 1000; ++i)
         deep += "WITH A\n";
