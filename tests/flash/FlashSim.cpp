@@ -52,13 +52,20 @@ std::string FlashSim::Folder() const { return dir.path().toStdString(); }
 std::string FlashSim::Connect()
 {
     comm.SetDeviceFile(Targets() + "mv31v4_comm.dat");
-    comm.SetCommPort(1);
-    std::string result = comm.InitializeDeviceComm();
+    std::string result;
+    // On a busy machine the speed change may miss its test answer: try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        comm.SetCommPort(1);
+        result = comm.InitializeDeviceComm();
+        if (!result.empty())
+            continue;
+        comm.SetCommSpeed(4); // 115200 baud
+        if (comm.ConnectStatus())
+            break;
+        result = "speed change failed";
+    }
     if (!result.empty())
         return result;
-    comm.SetCommSpeed(4); // 115200 baud
-    if (!comm.ConnectStatus())
-        return "speed change failed";
     ffs.SetCommDevice(&comm, FfsFile());
     return ffs.ErrorStr();
 }
