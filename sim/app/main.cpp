@@ -102,6 +102,8 @@ int main(int argc, char **argv)
                 instrument.PowerCycle(now);
             else if (command == "boot")
                 instrument.PowerCycle(now, true);
+            else if (command == "break")
+                instrument.Break();
         }
         const int hostBaud = pty.HostBaud();
         const auto heard = [&](int baud) { return cl.anyBaud || hostBaud == 0 || hostBaud == baud; };

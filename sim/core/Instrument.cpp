@@ -105,6 +105,14 @@ void Instrument::EnterApplication()
     engine_->Reset();
 }
 
+void Instrument::Break()
+{
+    packet_.clear();
+    const SimTarget &t = opt_.target;
+    if (mode_ == Mode::Application && !t.bauds.empty())
+        line_.SetBaud(t.bauds[static_cast<size_t>(t.initSpeed)]);
+}
+
 void Instrument::PowerCycle(uint64_t nowUs, bool stayInBootLoader)
 {
     mode_ = Mode::Restarting;

@@ -49,6 +49,9 @@ public:
     // application starts unless the host claims the boot loader in time.
     // With stayInBootLoader the boot loader keeps the instrument.
     void PowerCycle(uint64_t nowUs, bool stayInBootLoader = false);
+    // A break on the line (the host's attention signal): the request being received
+    // is dropped and the application goes back to its initial speed.
+    void Break();
     // Writes what is not yet saved (property values).
     void Flush();
 

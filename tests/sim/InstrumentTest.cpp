@@ -190,6 +190,17 @@ TEST_F(InstrumentTest, SpeedCommandSwitchesWithoutAnswer)
     EXPECT_EQ(sim->LineBaud(), 9600);
 }
 
+TEST_F(InstrumentTest, BreakDropsThePartialRequestAndRestoresTheInitialSpeed)
+{
+    Make(1);
+    EXPECT_EQ(Exchange("SPD3"), "");
+    EXPECT_EQ(Feed("?HN2"), ""); // half a request
+    sim->Break();
+    EXPECT_EQ(sim->LineBaud(), 9600);
+    EXPECT_EQ(Ask("7"), "Err=Unknown command"); // not "?HN27"
+    EXPECT_EQ(Ask("?T"), "MVOK");
+}
+
 TEST_F(InstrumentTest, ThrottledLineTakesTenBitTimesPerByte)
 {
     Make(1, "", true);

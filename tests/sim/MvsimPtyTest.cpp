@@ -78,6 +78,12 @@ TEST_F(MvsimPty, SpeedChangeNeedsTheHostToFollow)
     port.Drain(100);
     port.SetBaud(9600);
     EXPECT_EQ(port.Ask("?T"), "MVOK");
+    // left at another speed, a break brings it back to the initial one
+    port.Send("SPD2\r");
+    port.Drain(100);
+    sim.Command("break");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(port.Ask("?T"), "MVOK");
 }
 
 TEST_F(MvsimPty, BootLoaderDialogueAfterRestartIntoIt)
