@@ -17,12 +17,15 @@
 #include <map>
 #include <set>
 
-namespace {
-
-double LineSeconds(size_t chars, int baud) { return double(chars) * 10.0 / baud; }
-
-struct Devices
+namespace
 {
+
+double LineSeconds(size_t chars, int baud)
+{
+    return double(chars) * 10.0 / baud;
+}
+
+struct Devices {
     explicit Devices(const QStringList &ports, const QStringList &simArgs)
         : folder(ports), main(comm, hal, record)
     {
@@ -76,8 +79,7 @@ int Load()
 
 int Connect()
 {
-    struct Case
-    {
+    struct Case {
         const char *what;
         QStringList ports;
         int targetIndex;
@@ -85,7 +87,8 @@ int Connect()
         {"sim on the preferred port, matching target first", {QStringLiteral("sim:1:$STATE")}, 1},
         {"sim on the preferred port, older target first (pass 3)", {QStringLiteral("sim:1:$STATE")}, 0},
         {"default map: ports 1-3 searched, sim on port 4",
-         {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyS0"), QStringLiteral("sim:1:$STATE")},
+         {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/ttyS0"),
+          QStringLiteral("sim:1:$STATE")},
          1},
     };
     for (const Case &c : cases) {
@@ -100,8 +103,9 @@ int Connect()
             clock.start();
             InitDeviceConnection(d->main, d->targets, d->folder.Targets(), nullptr);
             std::printf("connect [%s]%s: %.3f s, connected=%d, port=%d, %s, target %d, error '%s'\n", c.what,
-                        run ? " again" : "", clock.elapsed() / 1000.0, d->comm.ConnectStatus(), d->comm.CommPort(),
-                        d->comm.CommBaud().c_str(), d->record.TargetIndex, d->record.ErrorText.c_str());
+                        run ? " again" : "", clock.elapsed() / 1000.0, d->comm.ConnectStatus(),
+                        d->comm.CommPort(), d->comm.CommBaud().c_str(), d->record.TargetIndex,
+                        d->record.ErrorText.c_str());
         }
     }
     return 0;
@@ -109,14 +113,12 @@ int Connect()
 
 // Numeric read-write properties given distinct values, so each answer tells
 // which request it belongs to.
-struct Marked
-{
+struct Marked {
     std::string get;
     std::string value;
 };
 
-struct SoakRequester : InputSocketTarget
-{
+struct SoakRequester : InputSocketTarget {
     std::vector<int> calls;
     std::map<std::string, std::vector<int>> outcome;
     const std::vector<Marked> *marks = nullptr;
@@ -216,15 +218,16 @@ int Soak(int count, int window, const QString &faults, float timeout)
     for (int c : req.calls)
         (c == 1 ? once : c == 0 ? never : twice)++;
     // Runs of consecutive requests that got another request's answer.
-    std::set<int> other(req.outcome["another request's answer"].begin(), req.outcome["another request's answer"].end());
+    std::set<int> other(req.outcome["another request's answer"].begin(),
+                        req.outcome["another request's answer"].end());
     for (int i = 0; i < count; ++i) {
         shiftRun = other.count(i) ? shiftRun + 1 : 0;
         longestShift = std::max(longestShift, shiftRun);
     }
-    std::printf("soak: %d requests, window %d, faults %s, timeout %.2f s, %.1f s, %.0f requests/s\n", count, window,
-                faults.toLatin1().constData(), timeout, seconds, count / seconds);
-    std::printf("  called back exactly once: %d, never: %d, more than once: %d, still pending: %d\n", once, never,
-                twice, comm.PendingCount());
+    std::printf("soak: %d requests, window %d, faults %s, timeout %.2f s, %.1f s, %.0f requests/s\n", count,
+                window, faults.toLatin1().constData(), timeout, seconds, count / seconds);
+    std::printf("  called back exactly once: %d, never: %d, more than once: %d, still pending: %d\n", once,
+                never, twice, comm.PendingCount());
     for (const auto &[kind, ids] : req.outcome)
         std::printf("  %-26s %6zu\n", kind.c_str(), ids.size());
     std::printf("  longest run of consecutive requests answered with another's answer: %d\n", longestShift);
@@ -243,7 +246,8 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("connect"))
         return Connect();
     if (mode == QLatin1String("soak"))
-        return Soak(args.value(2, QStringLiteral("10000")).toInt(), args.value(3, QStringLiteral("1")).toInt(),
+        return Soak(args.value(2, QStringLiteral("10000")).toInt(),
+                    args.value(3, QStringLiteral("1")).toInt(),
                     args.value(4, QStringLiteral("drop=0.02,garble=0.02,delay=5,seed=7")),
                     args.value(5, QStringLiteral("0.3")).toFloat());
     std::printf("usage: link_bench load | connect | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S]\n");

@@ -5,12 +5,11 @@ inline constexpr const char *UnknownText = "(unknown)";
 
 // The one instrument in use: where it is, which target it matched, its data
 // files, the last connection error and what it told us about itself.
-struct DeviceConnection
-{
-    int Port = 1;          // 1..4
+struct DeviceConnection {
+    int Port = 1; // 1..4
     bool Connected = false;
-    int NomSpeed = 3;      // speed index to switch to after connecting
-    int TargetIndex = 0;   // into the target list
+    int NomSpeed = 3;    // speed index to switch to after connecting
+    int TargetIndex = 0; // into the target list
 
     std::string CommFile; // full paths of the selected target's data files
     std::string HalFile;
@@ -32,8 +31,8 @@ struct DeviceConnection
 
     void ResetIdentity()
     {
-        for (std::string *t : {&Name, &SerialNumber, &VersionInfo, &SoftwareVersion, &HalVersion,
-                               &FfsVersion, &VtpVersion, &CalDate, &UnitId})
+        for (std::string *t : {&Name, &SerialNumber, &VersionInfo, &SoftwareVersion, &HalVersion, &FfsVersion,
+                               &VtpVersion, &CalDate, &UnitId})
             *t = UnknownText;
     }
 };

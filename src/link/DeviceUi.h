@@ -5,7 +5,7 @@
 // nothing themselves; the GUI implements this and hands it to them.
 class DeviceUi
 {
-public:
+  public:
     enum class BoxKind { Information, Warning, Critical };
 
     virtual ~DeviceUi() = default;
@@ -23,7 +23,7 @@ public:
 // The splash window's target display; redrawn when a target's status changes.
 class TargetDisplay
 {
-public:
+  public:
     virtual ~TargetDisplay() = default;
     virtual void UpdateTargetData() = 0;
 };

@@ -5,9 +5,15 @@
 
 Q_LOGGING_CATEGORY(lcFrames, "mvat.link.frames", QtInfoMsg)
 
-void EnableFrameTrace(bool On) { const_cast<QLoggingCategory &>(lcFrames()).setEnabled(QtDebugMsg, On); }
+void EnableFrameTrace(bool On)
+{
+    const_cast<QLoggingCategory &>(lcFrames()).setEnabled(QtDebugMsg, On);
+}
 
-bool FrameTraceOn() { return lcFrames().isDebugEnabled(); }
+bool FrameTraceOn()
+{
+    return lcFrames().isDebugEnabled();
+}
 
 void ApplyFrameTraceEnvironment()
 {

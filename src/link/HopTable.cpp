@@ -31,7 +31,8 @@ std::vector<std::string> SplitHopRecord(const std::string &Line)
     return fields;
 }
 
-namespace {
+namespace
+{
 
 std::vector<std::string> SplitLines(const std::string &Text)
 {

@@ -3,8 +3,7 @@
 #include <vector>
 
 // One hardware object property of the target's HAL data file.
-struct HopEntry
-{
+struct HopEntry {
     std::string Object;   // e.g. SYSTEM
     std::string Property; // e.g. SOFTID
     bool IsText = false;  // STRING, else FLOATING
@@ -18,7 +17,7 @@ struct HopEntry
 // The property table, entries 1..N; the index is the instrument's property number.
 class HopTable
 {
-public:
+  public:
     // Reads NumHops and the records after each "[HOPDATA]" line. False when
     // NumHops is not 1..999, the first section is not complete, or the file
     // cannot be read; the table then keeps whatever records were read.
@@ -28,7 +27,7 @@ public:
     // Index of the first entry named OBJECT.PROPERTY (any case), or 0.
     int Find(const std::string &Name) const;
 
-private:
+  private:
     std::vector<HopEntry> entries_{1};
 };
 

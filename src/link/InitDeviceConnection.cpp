@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 bool BeginsWith(const std::string &Text, const std::string &Prefix)
 {
     return Text.compare(0, Prefix.size(), Prefix) == 0;
@@ -101,7 +102,8 @@ void InitDeviceConnection(clsMain &Main, std::vector<TargetEntry> &Targets, cons
 
 std::string ConnectionStatusText(const frmComm &Comm)
 {
-    return Comm.ConnectStatus() ? "Connected to:  " + Comm.DeviceName() : "NOT connected to any target devices.";
+    return Comm.ConnectStatus() ? "Connected to:  " + Comm.DeviceName()
+                                : "NOT connected to any target devices.";
 }
 
 std::string StartupStatusText(const DeviceConnection &Record, const frmComm &Comm)

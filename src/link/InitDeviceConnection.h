@@ -16,7 +16,8 @@ struct DeviceConnection;
 // status changes. After a successful connection ReadDeviceParameters runs
 // (the flash client's copy of the unit parameter data; may be empty).
 void InitDeviceConnection(clsMain &Main, std::vector<TargetEntry> &Targets, const std::string &TargetsFolder,
-                          TargetDisplay *StatusWindow, const std::function<void()> &ReadDeviceParameters = {});
+                          TargetDisplay *StatusWindow,
+                          const std::function<void()> &ReadDeviceParameters = {});
 
 // The version in a device name: the number after its first "[", 0 without one.
 double DeviceVersion(const std::string &DeviceName);

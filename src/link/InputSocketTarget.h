@@ -9,19 +9,18 @@
 // back exactly as the requester passed it.
 class InputSocketTarget
 {
-public:
+  public:
     InputSocketTarget() = default;
     InputSocketTarget(const InputSocketTarget &) : life_(std::make_shared<char>(0)) {}
     InputSocketTarget &operator=(const InputSocketTarget &) { return *this; }
     virtual ~InputSocketTarget() = default;
 
-    virtual void InputSocket(const std::string &ResponseStr, int32_t IDnum,
-                             const std::string &ErrorStr) = 0;
+    virtual void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) = 0;
 
     // Expires when the object is destroyed, so the link never calls a requester
     // that went away while its requests were still pending.
     std::weak_ptr<void> LifeToken() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };

@@ -2,9 +2,10 @@
 #include <cstdint>
 
 // Fixed values of the serial packet link: sizes, delays and its messages.
-namespace Link {
+namespace Link
+{
 
-inline constexpr int QueueSlots = 200;        // one slot always stays free
+inline constexpr int QueueSlots = 200; // one slot always stays free
 inline constexpr int MaxPending = QueueSlots - 1;
 inline constexpr int TxBufferSize = 2048;
 inline constexpr int RxBufferSize = 4096;
@@ -16,7 +17,8 @@ inline constexpr int PortCount = 4;
 
 inline constexpr const char *MsgNotConnected = "Unable to send data, no device connection established.";
 inline constexpr const char *MsgTooLong = "Transmit data length is too long.";
-inline constexpr const char *MsgTxBufferFull = "Transmit output buffer is full.  No more data can be accepted.";
+inline constexpr const char *MsgTxBufferFull =
+    "Transmit output buffer is full.  No more data can be accepted.";
 inline constexpr const char *MsgFifoFull = "Transmit FIFO is full.  No more data can be accepted.";
 inline constexpr const char *MsgRxError = "Detected parity or framing errors in receive data.";
 inline constexpr const char *MsgTimeout = "Timeout in waiting for receive data from device.";

@@ -10,9 +10,8 @@
 // both indexes are equal, full with one slot free.
 class PendingQueue
 {
-public:
-    struct Entry
-    {
+  public:
+    struct Entry {
         InputSocketTarget *Source = nullptr;
         std::weak_ptr<void> Alive; // expires when Source is destroyed
         int32_t IDnum = 0;
@@ -41,7 +40,7 @@ public:
         return e;
     }
 
-private:
+  private:
     std::array<Entry, Link::QueueSlots> slots_{};
     int read_ = 0;
     int write_ = 0;

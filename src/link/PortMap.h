@@ -5,8 +5,7 @@
 // Port numbers 1..4 name devices through the section [PORTS] of MvAt.ini
 // (keys Port1..Port4). A device "sim:T" or "sim:T:DIR" is the simulated
 // instrument of type T, with its state in DIR (default sim/T in the program folder).
-struct PortMap
-{
+struct PortMap {
     std::array<std::string, 4> Devices;
     bool TraceFrames = false; // key TraceFrames: switches the frame trace on
 };
@@ -17,8 +16,7 @@ PortMap ReadPortMap(const std::string &IniPath);
 // The section as the settings file holds it, CR LF line ends, for the whole-file writer.
 std::string PortMapSectionText(const PortMap &Map);
 
-struct SimPort
-{
+struct SimPort {
     int Type = 1;
     std::string StateDir; // empty: the default folder
 };

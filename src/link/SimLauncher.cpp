@@ -4,9 +4,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-SimLauncher::~SimLauncher() { Stop(); }
+SimLauncher::~SimLauncher()
+{
+    Stop();
+}
 
-bool SimLauncher::Running() const { return process_.state() == QProcess::Running; }
+bool SimLauncher::Running() const
+{
+    return process_.state() == QProcess::Running;
+}
 
 QString SimLauncher::Start(const QString &ProgramFolder, int Type, const QString &StateDir,
                            const QStringList &ExtraArgs, int TimeoutMs)
@@ -22,8 +28,9 @@ QString SimLauncher::Start(const QString &ProgramFolder, int Type, const QString
     if (!QDir().mkpath(StateDir))
         return QStringLiteral("Unable to create the folder ") + StateDir;
 
-    QStringList args{QStringLiteral("--type"), QString::number(Type), QStringLiteral("--link"),
-                     QDir(StateDir).filePath(QStringLiteral("tty")), QStringLiteral("--state"), StateDir};
+    QStringList args{QStringLiteral("--type"),  QString::number(Type),
+                     QStringLiteral("--link"),  QDir(StateDir).filePath(QStringLiteral("tty")),
+                     QStringLiteral("--state"), StateDir};
     args += ExtraArgs;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(program, args);

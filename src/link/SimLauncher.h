@@ -8,7 +8,7 @@
 // object, or with the program (it leaves when its standard input closes).
 class SimLauncher
 {
-public:
+  public:
     SimLauncher() = default;
     ~SimLauncher();
     SimLauncher(const SimLauncher &) = delete;
@@ -25,7 +25,7 @@ public:
     bool Running() const;
     QString SlavePath() const { return slave_; }
 
-private:
+  private:
     QProcess process_;
     QString slave_;
 };

@@ -5,8 +5,7 @@
 struct DeviceConnection;
 
 // One supported target: an instrument type in one version, with its data files.
-struct TargetEntry
-{
+struct TargetEntry {
     enum Status { NotConnected = 0, Connected = 1, Searching = 2 };
 
     std::string Name = "(unknown)";

@@ -12,7 +12,10 @@ std::string clsHAL::SetCommDevice(frmComm *CommDevice)
     return {};
 }
 
-bool clsHAL::Connected() const { return comm_ && comm_->ConnectStatus(); }
+bool clsHAL::Connected() const
+{
+    return comm_ && comm_->ConnectStatus();
+}
 
 std::string clsHAL::SetDeviceFile(const std::string &Dfile)
 {
@@ -64,7 +67,8 @@ void clsHAL::HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int3
     comm_->SendPacket((e.IsText ? "?HS" : "?HN") + std::to_string(index), true, SourceObj, IDnum);
 }
 
-namespace {
+namespace
+{
 
 // The number to send: clamped into the range when it has one, written in the
 // precision it came in.
@@ -120,7 +124,8 @@ void clsHAL::HOPset(const std::string &Hname, const HopValue &HValue, InputSocke
     }
     if (text)
         return refuse("Value data type and HOP data type do not match [2.14]");
-    comm_->SendPacket(">HN" + std::to_string(index) + "=" + ClampedNumberText(HValue, e), true, SourceObj, IDnum);
+    comm_->SendPacket(">HN" + std::to_string(index) + "=" + ClampedNumberText(HValue, e), true, SourceObj,
+                      IDnum);
 }
 
 std::string clsHAL::GetHOPname(int Index) const

@@ -16,12 +16,13 @@ using HopValue = std::variant<int16_t, int32_t, int64_t, float, double, std::str
 // straight to the requester; refusals reach it at once with a numbered message.
 class clsHAL
 {
-public:
+  public:
     std::string SetCommDevice(frmComm *CommDevice);
     std::string SetDeviceFile(const std::string &Dfile);
 
     void HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int32_t IDnum);
-    void HOPset(const std::string &Hname, const HopValue &HValue, InputSocketTarget *SourceObj, int32_t IDnum);
+    void HOPset(const std::string &Hname, const HopValue &HValue, InputSocketTarget *SourceObj,
+                int32_t IDnum);
 
     std::string GetHOPname(int Index) const;
     std::string GetHOPobject(int Index, std::string &PropertyName) const;
@@ -34,7 +35,7 @@ public:
     bool SystemAccess = false; // system-flagged properties may be used
     bool DataType = false;     // set by each HOPget sent: true for a text property
 
-private:
+  private:
     bool Connected() const;
 
     frmComm *comm_ = nullptr;

@@ -11,7 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-namespace {
+namespace
+{
 constexpr int32_t IdCommand = 1;
 constexpr int32_t IdQuery = 2;
 constexpr uint32_t InfoWaitMs = 2000;
@@ -23,16 +24,26 @@ const char *NotConnectedStatus = "NOT connected to any target devices.";
 std::string *IdentityText(DeviceConnection &r, int32_t IDnum)
 {
     switch (IDnum) {
-    case 100: return &r.Name;
-    case 101: return &r.SerialNumber;
-    case 102: return &r.VersionInfo;
-    case 103: return &r.SoftwareVersion;
-    case 104: return &r.HalVersion;
-    case 105: return &r.FfsVersion;
-    case 106: return &r.VtpVersion;
-    case 108: return &r.CalDate;
-    case 109: return &r.UnitId;
-    default: return nullptr;
+    case 100:
+        return &r.Name;
+    case 101:
+        return &r.SerialNumber;
+    case 102:
+        return &r.VersionInfo;
+    case 103:
+        return &r.SoftwareVersion;
+    case 104:
+        return &r.HalVersion;
+    case 105:
+        return &r.FfsVersion;
+    case 106:
+        return &r.VtpVersion;
+    case 108:
+        return &r.CalDate;
+    case 109:
+        return &r.UnitId;
+    default:
+        return nullptr;
     }
 }
 } // namespace
@@ -42,7 +53,10 @@ clsMain::clsMain(frmComm &Comm, clsHAL &HAL, DeviceConnection &Record)
 {
 }
 
-void clsMain::Send(const std::string &Command) { comm_.SendPacket(Command, true, this, IdCommand); }
+void clsMain::Send(const std::string &Command)
+{
+    comm_.SendPacket(Command, true, this, IdCommand);
+}
 
 void clsMain::Init_DeviceCommunications()
 {
@@ -168,11 +182,20 @@ void clsMain::Program_Control(int Action, int VTP, int64_t FileNumber)
         if (VTP > 0 && FileNumber >= 1 && FileNumber <= 65535)
             Send("PS" + vtp + "F" + std::to_string(FileNumber));
         break;
-    case 3: Send("PH" + vtp); break;
-    case 4: Send("PT" + vtp); break;
-    case 5: Send("PR" + vtp); break;
-    case 6: Send("PX" + vtp); break;
-    default: break;
+    case 3:
+        Send("PH" + vtp);
+        break;
+    case 4:
+        Send("PT" + vtp);
+        break;
+    case 5:
+        Send("PR" + vtp);
+        break;
+    case 6:
+        Send("PX" + vtp);
+        break;
+    default:
+        break;
     }
 }
 
@@ -204,7 +227,8 @@ bool clsMain::Program_MemoryLoad(const std::string &ObcFile)
     auto fileError = [&] {
         if (ui_)
             ui_->ShowMessage(DeviceUi::BoxKind::Critical, "Error",
-                             "Error in loading program to target device:\n\n" + file.errorString().toStdString());
+                             "Error in loading program to target device:\n\n" +
+                                 file.errorString().toStdString());
         return false;
     };
     if (!file.open(QIODevice::ReadOnly))
@@ -236,4 +260,7 @@ bool clsMain::Program_MemoryLoad(const std::string &ObcFile)
     return true;
 }
 
-void clsMain::DeviceReboot() { comm_.SendPacket(">HN10=1", false, nullptr, 0); }
+void clsMain::DeviceReboot()
+{
+    comm_.SendPacket(">HN10=1", false, nullptr, 0);
+}

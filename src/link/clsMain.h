@@ -11,8 +11,7 @@ class DeviceUi;
 struct DeviceConnection;
 
 // What running from memory needs of the project and its target.
-struct RunSettings
-{
+struct RunSettings {
     bool ResetBeforeRun = false;
     bool RunWithLauncher = false;
     int StartVTP = 1;
@@ -24,7 +23,7 @@ struct RunSettings
 // itself; messages, enabling and status texts go through DeviceUi.
 class clsMain : public InputSocketTarget
 {
-public:
+  public:
     clsMain(frmComm &Comm, clsHAL &HAL, DeviceConnection &Record);
 
     void SetUi(DeviceUi *Ui) { ui_ = Ui; }
@@ -49,7 +48,7 @@ public:
     DeviceConnection &Record() { return record_; }
     DeviceUi *Ui() { return ui_; }
 
-private:
+  private:
     void Send(const std::string &Command);
 
     frmComm &comm_;

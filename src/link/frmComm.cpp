@@ -25,7 +25,10 @@ frmComm::frmComm(QObject *parent) : QObject(parent)
     timer_.start(Link::TimerPeriodMs);
 }
 
-frmComm::~frmComm() { ClosePort(); }
+frmComm::~frmComm()
+{
+    ClosePort();
+}
 
 QString frmComm::ProgramFolder() const
 {
@@ -132,9 +135,14 @@ bool frmComm::ApplySettings(const std::string &SettingsText)
         p = QSerialPort::SpaceParity;
     ok = port_.setParity(p) && ok;
     const int64_t bits = f.size() > 2 ? LeadingInteger(field(2)) : 8;
-    ok = port_.setDataBits(bits >= 5 && bits <= 8 ? static_cast<QSerialPort::DataBits>(bits) : QSerialPort::Data8) && ok;
+    ok = port_.setDataBits(bits >= 5 && bits <= 8 ? static_cast<QSerialPort::DataBits>(bits)
+                                                  : QSerialPort::Data8) &&
+         ok;
     const std::string stop = field(3);
-    ok = port_.setStopBits(stop == "2" ? QSerialPort::TwoStop : stop == "1.5" ? QSerialPort::OneAndHalfStop : QSerialPort::OneStop) && ok;
+    ok = port_.setStopBits(stop == "2"     ? QSerialPort::TwoStop
+                           : stop == "1.5" ? QSerialPort::OneAndHalfStop
+                                           : QSerialPort::OneStop) &&
+         ok;
     return ok;
 }
 

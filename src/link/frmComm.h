@@ -20,7 +20,7 @@ class SimLauncher;
 class frmComm : public QObject
 {
 
-public:
+  public:
     explicit frmComm(QObject *parent = nullptr);
     ~frmComm() override;
 
@@ -74,12 +74,12 @@ public:
     void ClosePort();
     QString PortDeviceName() const { return port_.portName(); }
 
-private:
+  private:
     void OnReadyRead();
     void OnError(QSerialPort::SerialPortError Error);
     void OnTimer();
 
-private:
+  private:
     int OpenPort(int Port, bool FreshSim = false);
     bool ApplySettings(const std::string &SettingsText);
     std::string Verify();

@@ -11,10 +11,10 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Splash : TargetDisplay
+namespace
 {
+
+struct Splash : TargetDisplay {
     std::vector<TargetEntry> *targets = nullptr;
     std::vector<std::vector<int>> shown; // display status of every target at each update
     void UpdateTargetData() override
@@ -26,9 +26,9 @@ struct Splash : TargetDisplay
     }
 };
 
-struct Startup
-{
-    explicit Startup(const char *Port = "sim:1:$STATE") : folder({QString::fromLatin1(Port)}), main(comm, hal, record)
+struct Startup {
+    explicit Startup(const char *Port = "sim:1:$STATE")
+        : folder({QString::fromLatin1(Port)}), main(comm, hal, record)
     {
         comm.SetProgramFolder(folder.Path());
         targets = ReadTargetList(folder.Targets() + "targets.dat");
@@ -97,7 +97,8 @@ TEST(Connect, NoInstrumentLeavesEveryTargetNotConnected)
     EXPECT_NE(s.record.ErrorText, "");
     for (const auto &t : s.targets)
         EXPECT_EQ(t.DisplayStatus, TargetEntry::NotConnected);
-    EXPECT_EQ(StartupStatusText(s.record, s.comm), s.record.ErrorText + "  -  NOT connected to any target device.");
+    EXPECT_EQ(StartupStatusText(s.record, s.comm),
+              s.record.ErrorText + "  -  NOT connected to any target device.");
 }
 
 } // namespace

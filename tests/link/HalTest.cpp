@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class Hal : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite() { sim_ = new LinkSim(); }
     static void TearDownTestSuite()
     {
@@ -44,8 +45,7 @@ LinkSim *Hal::sim_ = nullptr;
 TEST_F(Hal, TableFileChecks)
 {
     const char *file = "mv31v4_hal.dat";
-    struct Row
-    {
+    struct Row {
         std::vector<std::array<std::string, 3>> edits;
         bool connected;
         const char *expected;
@@ -70,8 +70,7 @@ TEST_F(Hal, RefusalsCarryTheirNumbers)
     clsHAL unset;
     unset.HOPget("SYSTEM.SOFTID", &r, 1);
     unset.HOPset("MEASURE.SOURCE", 1, &r, 2);
-    struct Row
-    {
+    struct Row {
         bool get, system, connected;
         const char *name;
         HopValue value;
@@ -84,8 +83,10 @@ TEST_F(Hal, RefusalsCarryTheirNumbers)
         {true, true, true, "SYSTEM.RESTART", 0, "Can not GET a write only HOP [2.22]"},
         {true, false, true, "SYSTEM.PARAMID", 0, "HOP access is restricted to system level functions [2.23]"},
         {false, true, true, "SYSTEM.SOFTID", std::string("x"), "Can not SET a read only HOP [2.11]"},
-        {false, false, true, "SYSTEM.PARAMID", 2, "HOP access is restricted to system level functions [2.12]"},
-        {false, false, true, "MEASURE.SOURCE", std::string("1"), "Value data type and HOP data type do not match [2.14]"},
+        {false, false, true, "SYSTEM.PARAMID", 2,
+         "HOP access is restricted to system level functions [2.12]"},
+        {false, false, true, "MEASURE.SOURCE", std::string("1"),
+         "Value data type and HOP data type do not match [2.14]"},
         {false, false, true, "DATA.ADDSTRING", 5, "Value data type and HOP data type do not match [2.15]"},
     };
     for (const Row &row : rows) {
@@ -111,14 +112,13 @@ TEST_F(Hal, RefusalsCarryTheirNumbers)
 TEST_F(Hal, RequestStrings)
 {
     hal.SystemAccess = true;
-    struct Row
-    {
+    struct Row {
         const char *name;
         HopValue value;
         const char *frame;
     } sets[] = {
-        {"system.vtrim", int32_t(300), ">HN12=255"},    // clamped to the maximum
-        {"SYSTEM.VTRIM", -4.0, ">HN12=0"},              // and to the minimum
+        {"system.vtrim", int32_t(300), ">HN12=255"}, // clamped to the maximum
+        {"SYSTEM.VTRIM", -4.0, ">HN12=0"},           // and to the minimum
         {"SYSTEM.VTRIM", 2.5f, ">HN12=2.5"},
         {"SYSTEM.VTRIM", 0.1, ">HN12=0.1"},
         {"SYSTEM.RESET", 123456.75, ">HN13=123456.75"}, // no range: unchanged

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-struct LinkSim
-{
+struct LinkSim {
     explicit LinkSim(const QStringList &SimArgs = {}, const char *CommFile = "mv31v4_comm.dat",
                      const QStringList &Ports = {QStringLiteral("sim:1:$STATE")})
         : folder(Ports)

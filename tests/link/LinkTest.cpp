@@ -8,11 +8,12 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class LinkShared : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite() { sim_ = new LinkSim(); }
     static void TearDownTestSuite()
     {
@@ -45,8 +46,7 @@ TEST_F(LinkShared, AnswersReachTheirRequestersInOrder)
     Recorder a, b;
     UiRecorder ui;
     Comm().SetCommFlagObject(&ui);
-    const struct
-    {
+    const struct {
         Recorder *who;
         const char *request;
         int32_t id;
@@ -63,8 +63,8 @@ TEST_F(LinkShared, AnswersReachTheirRequestersInOrder)
     for (const auto *r : {&a, &b})
         for (const Answer &x : r->Answers)
             EXPECT_EQ(x.Error, "");
-    EXPECT_EQ(a.Answers[0].Response.front(), '"');      // a text property
-    EXPECT_NE(b.Answers[0].Response.front(), '"');      // a number
+    EXPECT_EQ(a.Answers[0].Response.front(), '"');           // a text property
+    EXPECT_NE(b.Answers[0].Response.front(), '"');           // a number
     EXPECT_EQ(a.Answers[0].Response, b.Answers[1].Response); // the same property twice
     EXPECT_EQ(ui.Activity[1], 4);
     EXPECT_EQ(ui.Activity[2], 4);
@@ -215,7 +215,7 @@ TEST(LinkTimeout, TickWrapDoesNotTimeOutEarly)
     SetTickSource([&] { return fake; });
     Recorder r;
     sim.comm.SendPacket(SlowQuery(), true, &r, 1); // sent 256 ms before the wrap
-    fake = 0x00000100u;                           // 512 ms later, past the wrap
+    fake = 0x00000100u;                            // 512 ms later, past the wrap
     const bool answered = WaitUntil([&] { return !r.Answers.empty(); });
     SetTickSource(nullptr);
     ASSERT_TRUE(answered);
@@ -232,10 +232,12 @@ TEST(LinkTimeout, EveryRequestIsCalledBackOnceUnderFaults)
     sim.comm.SetRxPacketTimeout(0.2f);
     constexpr int Count = 300;
     std::vector<int> calls(Count, 0);
-    struct Counter : InputSocketTarget
-    {
+    struct Counter : InputSocketTarget {
         std::vector<int> *calls;
-        void InputSocket(const std::string &, int32_t IDnum, const std::string &) override { ++(*calls)[IDnum]; }
+        void InputSocket(const std::string &, int32_t IDnum, const std::string &) override
+        {
+            ++(*calls)[IDnum];
+        }
     } counter;
     counter.calls = &calls;
     int sent = 0;
@@ -256,7 +258,8 @@ TEST(LinkConnect, SearchesThePortsAndRemembersTheOneThatAnswered)
 {
     // Port 1 (preferred) names no device; port 3 runs the instrument.
     LinkSim sim({}, "mv31v4_comm.dat",
-                {QStringLiteral("/dev/mvat-none1"), QStringLiteral("/dev/mvat-none2"), QStringLiteral("sim:1:$STATE")});
+                {QStringLiteral("/dev/mvat-none1"), QStringLiteral("/dev/mvat-none2"),
+                 QStringLiteral("sim:1:$STATE")});
     EXPECT_EQ(sim.result, "");
     EXPECT_TRUE(sim.comm.ConnectStatus());
     EXPECT_EQ(sim.comm.CommPort(), 3);
@@ -274,8 +277,7 @@ TEST(LinkConnect, DataFileChecks)
 {
     LinkSim sim;
     ASSERT_EQ(sim.result, "");
-    struct Row
-    {
+    struct Row {
         const char *section, *key, *value;
         std::string expected;
         bool connected;

@@ -37,7 +37,8 @@ SimFolder::SimFolder(const QStringList &Ports)
     QDir bin(QStringLiteral(MV_BIN_DIR));
     QDir().mkpath(dir_.filePath(QStringLiteral("targets")));
     for (const QString &f : QDir(bin.filePath(QStringLiteral("targets"))).entryList(QDir::Files))
-        QFile::copy(bin.filePath(QStringLiteral("targets/") + f), dir_.filePath(QStringLiteral("targets/") + f));
+        QFile::copy(bin.filePath(QStringLiteral("targets/") + f),
+                    dir_.filePath(QStringLiteral("targets/") + f));
     QFile::link(bin.filePath(QStringLiteral("mvsim")), dir_.filePath(QStringLiteral("mvsim")));
     QString ini = QStringLiteral("[PORTS]\r\n");
     for (int i = 0; i < 4; ++i) {
@@ -50,7 +51,10 @@ SimFolder::SimFolder(const QStringList &Ports)
     file.write(ini.toLatin1());
 }
 
-std::string SimFolder::Targets() const { return (dir_.path() + QStringLiteral("/targets/")).toStdString(); }
+std::string SimFolder::Targets() const
+{
+    return (dir_.path() + QStringLiteral("/targets/")).toStdString();
+}
 
 std::string SimFolder::EditedCopy(const char *Name, const std::vector<std::array<std::string, 3>> &Keys) const
 {
@@ -73,7 +77,8 @@ std::string SimFolder::EditedCopy(const char *Name, const std::vector<std::array
     return copy;
 }
 
-namespace {
+namespace
+{
 std::vector<std::pair<std::string, std::string>> g_frames; // (what, frame)
 QtMessageHandler g_previous = nullptr;
 int g_logs = 0;
@@ -86,7 +91,8 @@ void Capture(QtMsgType type, const QMessageLogContext &context, const QString &m
         const int open = message.indexOf(QLatin1Char('"'));
         const int close = message.lastIndexOf(QLatin1Char('"'));
         if (parts.size() > 2 && open >= 0 && close > open)
-            g_frames.emplace_back(parts[1].toStdString(), message.mid(open + 1, close - open - 1).toLatin1().toStdString());
+            g_frames.emplace_back(parts[1].toStdString(),
+                                  message.mid(open + 1, close - open - 1).toLatin1().toStdString());
         return;
     }
     if (g_previous)
@@ -120,6 +126,12 @@ std::vector<std::string> FrameLog::Of(const char *What) const
     return out;
 }
 
-void FrameLog::Clear() { g_frames.clear(); }
+void FrameLog::Clear()
+{
+    g_frames.clear();
+}
 
-std::string TestDataPath(const char *Name) { return std::string(MV_TEST_DATA_DIR) + "/" + Name; }
+std::string TestDataPath(const char *Name)
+{
+    return std::string(MV_TEST_DATA_DIR) + "/" + Name;
+}

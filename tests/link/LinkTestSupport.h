@@ -17,15 +17,13 @@ void EnsureApp();
 // Processes events until Done or TimeoutMs; returns Done().
 bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 5000);
 
-struct Answer
-{
+struct Answer {
     std::string Response;
     int32_t IDnum;
     std::string Error;
 };
 
-struct Recorder : InputSocketTarget
-{
+struct Recorder : InputSocketTarget {
     std::vector<Answer> Answers;
     std::function<void(const Answer &)> OnAnswer;
     void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override
@@ -37,10 +35,8 @@ struct Recorder : InputSocketTarget
 };
 
 // Stands in for the main window: keeps what the device layer asked it to show.
-struct UiRecorder : DeviceUi
-{
-    struct Box
-    {
+struct UiRecorder : DeviceUi {
+    struct Box {
         BoxKind Kind;
         std::string Title, Text;
     };
@@ -53,7 +49,10 @@ struct UiRecorder : DeviceUi
         Boxes.push_back({Kind, Title, Text});
     }
     void EnableForConnection(bool Connected) override { Enabling.push_back(Connected); }
-    void StatusUpdate(int StatusID, const std::string &StatusData) override { Status.emplace_back(StatusID, StatusData); }
+    void StatusUpdate(int StatusID, const std::string &StatusData) override
+    {
+        Status.emplace_back(StatusID, StatusData);
+    }
     void SetCommActivity(int Action) override
     {
         if (Action >= 0 && Action < 4)
@@ -66,7 +65,7 @@ struct UiRecorder : DeviceUi
 // section holds Ports (at most four entries; the rest name no device).
 class SimFolder
 {
-public:
+  public:
     explicit SimFolder(const QStringList &Ports = {QStringLiteral("sim:1")});
     QString Path() const { return dir_.path(); }
     std::string Targets() const; // ends in "/"
@@ -75,14 +74,14 @@ public:
     std::string EditedCopy(const char *Name, const std::vector<std::array<std::string, 3>> &Keys) const;
     QString StateDir() const { return dir_.path() + QStringLiteral("/state"); }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
 // The frames sent ("TX"), received ("RX") or refused while it lives.
 class FrameLog
 {
-public:
+  public:
     FrameLog();
     ~FrameLog();
     std::vector<std::string> Sent() const { return Of("TX"); }

@@ -4,19 +4,19 @@
 
 #include "DeviceConnection.h"
 #include "LeadingNumber.h"
-#include "MiscStuff.h"
 #include "LinkConstants.h"
+#include "MiscStuff.h"
 #include "clsHAL.h"
 #include "clsMain.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The device objects around one simulated instrument, connected as start-up does.
-struct Device
-{
+struct Device {
     explicit Device(const char *Port = "sim:1:$STATE", const char *CommFile = "mv31v4_comm.dat",
                     const char *HalFile = "mv31v4_hal.dat", const QStringList &SimArgs = {})
         : folder({QString::fromLatin1(Port)}), main(comm, hal, record)
@@ -40,7 +40,7 @@ struct Device
 
 class MainShared : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         dev_ = new Device();
@@ -82,8 +82,8 @@ TEST_F(MainShared, ReadsTheIdentityByParameterTexts)
     EXPECT_EQ(dev_->comm.CommBaud(), "115200");
     EXPECT_EQ(r.Name.rfind("MV-31", 0), 0u) << r.Name;
     EXPECT_EQ(r.SerialNumber, "SN000001");
-    for (const std::string *t : {&r.VersionInfo, &r.SoftwareVersion, &r.HalVersion, &r.FfsVersion, &r.VtpVersion,
-                                 &r.CalDate, &r.UnitId}) {
+    for (const std::string *t : {&r.VersionInfo, &r.SoftwareVersion, &r.HalVersion, &r.FfsVersion,
+                                 &r.VtpVersion, &r.CalDate, &r.UnitId}) {
         EXPECT_NE(*t, UnknownText);
         EXPECT_NE(*t, "???");
         EXPECT_EQ(t->find('"'), std::string::npos) << *t;
@@ -93,22 +93,24 @@ TEST_F(MainShared, ReadsTheIdentityByParameterTexts)
 
 TEST_F(MainShared, ProgramCommands)
 {
-    struct Row
-    {
+    struct Row {
         int action, vtp;
         int64_t file;
         const char *frame; // "" when nothing is sent
     } rows[] = {
-        {1, 1, 0, "PS1M"}, {1, 4, 0, "PS4M"},     {1, 0, 0, ""},      {1, 5, 0, ""},
-        {2, 1, 2, "PS1F2"}, {2, 3, 65535, "PS3F65535"}, {2, 1, 0, ""}, {2, 1, 65536, ""},
-        {2, 0, 5, ""},     {3, 2, 0, "PH2"},      {4, 3, 0, "PT3"},   {5, 4, 0, "PR4"},
-        {6, 0, 0, "PX0"},  {6, -1, 0, ""},        {7, 1, 0, ""},      {0, 1, 0, ""},
+        {1, 1, 0, "PS1M"}, {1, 4, 0, "PS4M"},  {1, 0, 0, ""},
+        {1, 5, 0, ""},     {2, 1, 2, "PS1F2"}, {2, 3, 65535, "PS3F65535"},
+        {2, 1, 0, ""},     {2, 1, 65536, ""},  {2, 0, 5, ""},
+        {3, 2, 0, "PH2"},  {4, 3, 0, "PT3"},   {5, 4, 0, "PR4"},
+        {6, 0, 0, "PX0"},  {6, -1, 0, ""},     {7, 1, 0, ""},
+        {0, 1, 0, ""},
     };
     for (const Row &r : rows) {
         log.Clear();
         dev_->main.Program_Control(r.action, r.vtp, r.file);
         const auto sent = log.Sent();
-        EXPECT_EQ(sent.empty() ? std::string() : sent.back(), r.frame) << r.action << "," << r.vtp << "," << r.file;
+        EXPECT_EQ(sent.empty() ? std::string() : sent.back(), r.frame)
+            << r.action << "," << r.vtp << "," << r.file;
     }
     Settle();
     EXPECT_TRUE(dev_->ui.Boxes.empty());
@@ -149,8 +151,7 @@ TEST_F(MainShared, LoadsProgramsUpTo16380BytesIn100CharacterPieces)
 
 TEST_F(MainShared, LoadPiecesWithTheLastOneEmptyOrShort)
 {
-    struct Row
-    {
+    struct Row {
         std::string file;
         std::vector<std::string> pieces;
     } rows[] = {
@@ -178,8 +179,7 @@ TEST_F(MainShared, RunFromMemoryResetsStartsTheLauncherAndTheChosenVtp)
 {
     ASSERT_TRUE(dev_->main.Program_MemoryLoad(WriteProgram("x\r\n")));
     Settle();
-    struct Row
-    {
+    struct Row {
         RunSettings settings;
         std::vector<std::string> begins, ends;
     } rows[] = {
@@ -241,7 +241,8 @@ TEST(MainErrors, BurstOfFailuresShowsOneBoxAndDisconnects)
 
 TEST(MainIdentity, TypeCode1ReadsTheUnitParameterFile)
 {
-    Device dev("sim:2:$STATE", "mv4410_comm.dat", "mv4410_hal.dat", {QStringLiteral("--serial"), QStringLiteral("KX-77")});
+    Device dev("sim:2:$STATE", "mv4410_comm.dat", "mv4410_hal.dat",
+               {QStringLiteral("--serial"), QStringLiteral("KX-77")});
     ASSERT_EQ(dev.record.ErrorText, "");
     dev.main.Init_GetDeviceInfo(1);
     EXPECT_EQ(dev.record.ErrorText, "");
