@@ -1,0 +1,148 @@
+#include "SourceEditor.h"
+
+#include "SourceHighlighter.h"
+#include "TextSearch.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+
+SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new SourceHighlighter(this))
+{
+    setUtf8(false);
+    setEolMode(EolWindows);
+    setEolVisibility(false);
+    setLexer(lexer_);
+    setPaper(Qt::white);
+
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(10);
+    setMarginsFont(font);
+    setMarginType(0, NumberMargin);
+    setMarginWidth(0, QStringLiteral("000000"));
+    setMarginLineNumbers(0, true);
+    setMarginsBackgroundColor(QColor(236, 236, 236));
+    setMarginsForegroundColor(QColor(110, 110, 110));
+
+    errorMarker_ = markerDefine(QsciScintilla::RightArrow, 1);
+    setMarkerBackgroundColor(QColor(220, 0, 0), errorMarker_);
+    setMarkerForegroundColor(QColor(120, 0, 0), errorMarker_);
+    setMarginType(1, SymbolMargin);
+    setMarginWidth(1, 14);
+    setMarginMarkerMask(1, 1 << errorMarker_);
+    setMarginMarkerMask(0, 0);
+
+    // Tab stops every 420 twips: 4 columns of the fixed font; long lines are not wrapped.
+    setTabWidth(4);
+    setIndentationsUseTabs(true);
+    setWrapMode(WrapNone);
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(QColor(245, 248, 255));
+    setBraceMatching(NoBraceMatch);
+    setAutoIndent(true);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+
+    // Copy, cut and paste come from the main window's Edit commands.
+    for (int key : {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_X})
+        if (QsciCommand *cmd = standardCommands()->boundTo(key)) {
+            if (cmd->key() == key)
+                cmd->setKey(0);
+            else
+                cmd->setAlternateKey(0);
+        }
+}
+
+std::string SourceEditor::Text8() const
+{
+    const int length = static_cast<int>(SendScintilla(SCI_GETLENGTH));
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(length + 1), static_cast<void *>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+void SourceEditor::SetText8(const std::string &Text)
+{
+    const std::string crlf = WithCrLf(Text);
+    SendScintilla(SCI_SETTEXT, crlf.c_str());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+size_t SourceEditor::SelectionStart() const { return static_cast<size_t>(SendScintilla(SCI_GETSELECTIONSTART)); }
+
+size_t SourceEditor::SelectionLength() const
+{
+    return static_cast<size_t>(SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART));
+}
+
+void SourceEditor::SelectRange(size_t Start, size_t End)
+{
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(Start), static_cast<long>(End));
+}
+
+size_t SourceEditor::CaretPosition() const { return static_cast<size_t>(SendScintilla(SCI_GETCURRENTPOS)); }
+
+int SourceEditor::CaretLine() const
+{
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(CaretPosition()))) + 1;
+}
+
+void SourceEditor::MarkErrorLines(const std::vector<int> &Lines)
+{
+    markerDeleteAll(errorMarker_);
+    for (int line : Lines)
+        if (line >= 1 && line <= lines())
+            markerAdd(line - 1, errorMarker_);
+}
+
+bool SourceEditor::HasErrorMark(int Line) const
+{
+    return Line >= 1 && (markersAtLine(Line - 1) & (1u << errorMarker_)) != 0;
+}
+
+void SourceEditor::keyPressEvent(QKeyEvent *Event)
+{
+    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
+    if (ctrl && (Event->key() == Qt::Key_C || Event->key() == Qt::Key_V || Event->key() == Qt::Key_X)) {
+        if (KeyHook)
+            KeyHook(Event);
+        Event->ignore();
+        return;
+    }
+    if (KeyHook && KeyHook(Event))
+        return;
+    QsciScintilla::keyPressEvent(Event);
+}
+
+void SourceEditor::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() == Qt::LeftButton && LeftClickHook)
+        LeftClickHook();
+    QsciScintilla::mousePressEvent(Event);
+}
+
+void SourceEditor::contextMenuEvent(QContextMenuEvent *Event)
+{
+    if (ContextMenuHook) {
+        ContextMenuHook(Event->globalPos());
+        return;
+    }
+    QsciScintilla::contextMenuEvent(Event);
+}
+
+void SourceEditor::focusInEvent(QFocusEvent *Event)
+{
+    QsciScintilla::focusInEvent(Event);
+    if (FocusHook)
+        FocusHook(true);
+}
+
+void SourceEditor::focusOutEvent(QFocusEvent *Event)
+{
+    QsciScintilla::focusOutEvent(Event);
+    if (FocusHook)
+        FocusHook(false);
+}

@@ -1,0 +1,219 @@
+#include "frmFind.h"
+
+#include "ProjectPrompts.h"
+#include "SourceEditor.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+const char *const EndMessage = "Reached the end of the search area.  No more occurrences found.";
+}
+
+frmFind::frmFind(SourceEditor *Source, QWidget *Parent) : QDialog(Parent), source_(Source)
+{
+    setObjectName("frmFind");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+
+    auto *labFind = new QLabel("Find What:", this);
+    txtFind_ = new QLineEdit(this);
+    txtFind_->setObjectName("txtFind");
+    labReplace_ = new QLabel("Replace With:", this);
+    txtReplace_ = new QLineEdit(this);
+    txtReplace_->setObjectName("txtReplace");
+
+    famSearch_ = new QGroupBox("Search", this);
+    auto *searchLayout = new QVBoxLayout(famSearch_);
+    const char *const areas[] = {"Entire File", "Start at Cursor", "Stop at Cursor", "Selected Text"};
+    for (int i = 0; i < 4; ++i) {
+        optSearch_[i] = new QRadioButton(areas[i], famSearch_);
+        optSearch_[i]->setObjectName(QString("optSearch%1").arg(i));
+        searchLayout->addWidget(optSearch_[i]);
+        connect(optSearch_[i], &QRadioButton::clicked, this, [this, i] { ChooseArea(i); });
+    }
+    famOptions_ = new QGroupBox("Options", this);
+    auto *optionLayout = new QVBoxLayout(famOptions_);
+    const char *const options[] = {"Find Whole Word Only", "Match Case"};
+    for (int i = 0; i < 2; ++i) {
+        chkOptions_[i] = new QCheckBox(options[i], famOptions_);
+        chkOptions_[i]->setObjectName(QString("chkOptions%1").arg(i));
+        optionLayout->addWidget(chkOptions_[i]);
+        connect(chkOptions_[i], &QCheckBox::toggled, this, [this] {
+            options_.WholeWord = chkOptions_[0]->isChecked();
+            options_.MatchCase = chkOptions_[1]->isChecked();
+        });
+    }
+    optionLayout->addStretch();
+
+    cmdFind_ = new QPushButton("FindNext", this);
+    cmdFind_->setObjectName("cmdFind");
+    cmdFind_->setDefault(true);
+    cmdClose_ = new QPushButton("Close", this);
+    cmdClose_->setObjectName("cmdClose");
+    cmdReplace_ = new QPushButton("Replace", this);
+    cmdReplace_->setObjectName("cmdReplace");
+    cmdReplaceAll_ = new QPushButton("Replace All", this);
+    cmdReplaceAll_->setObjectName("cmdReplaceAll");
+    connect(cmdFind_, &QPushButton::clicked, this, [this] { FindNext(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdReplace_, &QPushButton::clicked, this, [this] { ReplaceOne(); });
+    connect(cmdReplaceAll_, &QPushButton::clicked, this, [this] { ReplaceAll(); });
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(labFind, 0, 0);
+    fields->addWidget(txtFind_, 0, 1);
+    fields->addWidget(labReplace_, 1, 0);
+    fields->addWidget(txtReplace_, 1, 1);
+    auto *frames = new QHBoxLayout;
+    frames->addWidget(famSearch_);
+    frames->addWidget(famOptions_);
+    auto *left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addLayout(frames);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdFind_, cmdClose_, cmdReplace_, cmdReplaceAll_})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(buttons);
+
+    Replace(false);
+    optSearch_[AreaStartAtCursor]->setChecked(true);
+}
+
+void frmFind::Replace(bool IsReplace)
+{
+    labReplace_->setVisible(IsReplace);
+    txtReplace_->setVisible(IsReplace);
+    cmdReplace_->setVisible(IsReplace);
+    cmdReplaceAll_->setVisible(IsReplace);
+    setWindowTitle(IsReplace ? "Replace" : "Find");
+    adjustSize();
+}
+
+void frmFind::FindWhat(const std::string &Text)
+{
+    const bool multiLine = Text.find('\r') != std::string::npos || Text.find('\n') != std::string::npos;
+    txtFind_->setText(multiLine ? QString() : QString::fromLatin1(Text.c_str()));
+}
+
+std::string frmFind::FindText8() const { return txtFind_->text().toLatin1().toStdString(); }
+std::string frmFind::ReplaceText8() const { return txtReplace_->text().toLatin1().toStdString(); }
+
+void frmFind::ChooseArea(int Option)
+{
+    optSearch_[Option]->setChecked(true);
+    area_ = AreaFor(Option, source_->SelectionStart(), source_->SelectionLength(), source_->Text8().size());
+}
+
+void frmFind::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (messageShown_)
+        return;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    ChooseArea(AreaStartAtCursor);
+    if (LoadedChanged)
+        LoadedChanged(true);
+}
+
+void frmFind::hideEvent(QHideEvent *Event)
+{
+    QDialog::hideEvent(Event);
+    if (!messageShown_ && LoadedChanged)
+        LoadedChanged(false);
+}
+
+void frmFind::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_F3 && !(Event->modifiers() & Qt::ShiftModifier)) {
+        FindNext();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+// Messages are shown with this window hidden so that it does not cover them.
+void frmFind::Message(const std::string &Title)
+{
+    const bool visible = isVisible();
+    messageShown_ = true;
+    if (visible)
+        hide();
+    ShowMessage(PromptKind::Information, Title, EndMessage);
+    if (visible)
+        show();
+    messageShown_ = false;
+}
+
+void frmFind::FindNext()
+{
+    const std::string what = FindText8();
+    if (what.empty())
+        return;
+    const std::string text = source_->Text8();
+    const std::string selected = text.substr(source_->SelectionStart(), source_->SelectionLength());
+    if (selected == what && area_.Start < area_.End)
+        area_.Start += 1;
+    const size_t p = FindText(text, what, area_.Start, area_.End, options_);
+    if (p == std::string::npos) {
+        Message("Find");
+        ChooseArea(AreaEntireFile);
+        return;
+    }
+    source_->SelectRange(p, p + what.size());
+    source_->ensureCursorVisible();
+    area_.Start = p + what.size();
+}
+
+void frmFind::ReplaceOne()
+{
+    const std::string what = FindText8();
+    const std::string text = source_->Text8();
+    const std::string selected = text.substr(source_->SelectionStart(), source_->SelectionLength());
+    if (what.empty() || selected != what) {
+        const bool visible = isVisible();
+        messageShown_ = true;
+        if (visible)
+            hide();
+        ShowMessage(PromptKind::Information, "Replace", "The desired text has not been located yet.");
+        if (visible)
+            show();
+        messageShown_ = false;
+        return;
+    }
+    const std::string with = ReplaceText8();
+    source_->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, with.c_str());
+    const long delta = static_cast<long>(with.size()) - static_cast<long>(what.size());
+    area_.End = static_cast<size_t>(std::max(0L, static_cast<long>(area_.End) + delta));
+}
+
+void frmFind::ReplaceAll()
+{
+    const std::string what = FindText8();
+    if (what.empty())
+        return;
+    std::string text = source_->Text8();
+    const int count = ReplaceAllText(text, what, ReplaceText8(), area_.Start, area_.End, options_);
+    if (count > 0) {
+        // One undo step for the whole replacement.
+        source_->beginUndoAction();
+        source_->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.c_str());
+        source_->endUndoAction();
+    }
+    Message("Replace");
+    ChooseArea(AreaEntireFile);
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include "SourceFileList.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class InstantHelp;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QStatusBar;
+class SourceEditor;
+class clsHAL;
+
+// The source editor window: one file of the current project (or the
+// definition file of a library it uses, read-only) at a time, chosen in
+// cmbSource, with the instant help pane at its right.
+class frmSource : public QWidget {
+public:
+    explicit frmSource(QWidget *Parent = nullptr);
+    ~frmSource() override;
+
+    // Rebuilds the file list and shows the first file.
+    void UpdateSourceFiles();
+    // Saves the shown file; with IsNewFileTitle asks for a new name. Empty on
+    // success (or when nothing was to be saved), else the message.
+    std::string SaveCurrentSourceFile(bool IsNewFileTitle);
+    // Shows SourceFile and selects its line LineNum (from 1).
+    void SelectSourceLine(int LineNum, const std::string &SourceFile);
+
+    bool IsFileChanged() const { return fileChanged_; }
+    void SetFileChanged(bool Changed) { fileChanged_ = Changed; }
+    int InstantHelpState() const;
+    void SetInstantHelp(int State);
+    void SetVtpVersion(float Version);
+
+    // The property table the help pane lists hardware objects from.
+    void SetHal(const clsHAL *Hal) { hal_ = Hal; }
+    // Refills the help pane (after a compile) and marks the error lines.
+    void ReapplyInstantHelp();
+    // Marks the lines of the shown file that the compiler reported.
+    void MarkErrors(const std::vector<std::pair<std::string, int>> &Errors);
+
+    // Chooses entry Index of the file list, as the user does.
+    void ChooseFile(int Index);
+
+    int CurrentIndex() const { return current_; }
+    const std::vector<SourceFileEntry> &Files() const { return files_; }
+    SourceEditor *Editor() const { return rtbSource_; }
+    InstantHelp *Help() const { return help_; }
+    // The shown file's list entry.
+    std::string CurrentEntryText() const;
+    QString LineText() const;
+
+    // Hooks of the main window: focus of the text, the Edit menu as pop-up,
+    // what closing does besides this window (the find window).
+    std::function<void(bool)> FocusChanged;
+    std::function<void(const QPoint &)> ShowEditMenu;
+    std::function<void()> Closed;
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+
+private:
+    void LoadFile(int Index);
+    void HelpToggled(bool On);
+    void ShowLine(int Line);
+    bool IsLibraryIndex(int Index) const;
+    void SetEntryText(int Index, const std::string &Text);
+
+    QComboBox *cmbSource_;
+    SourceEditor *rtbSource_;
+    QStatusBar *sbInfo_;
+    QLabel *lineLabel_;
+    QLabel *capsLabel_;
+    QLabel *insLabel_;
+    QCheckBox *chkHelp_;
+    QWidget *helpColumn_;
+    InstantHelp *help_;
+    const clsHAL *hal_ = nullptr;
+
+    std::vector<SourceFileEntry> files_;
+    int current_ = 0;
+    bool fileChanged_ = false;
+    bool filling_ = false;
+    bool loading_ = false;
+    float vtpVersion_ = 1.0f;
+    std::vector<std::pair<std::string, int>> errors_;
+};
+
+// The file dialog of the source window (save dialog); tests replace it.
+// Returns false when cancelled; else the full path and the file name.
+using SourceFileDialog = std::function<bool(const std::string &InitDir, const std::string &Filter,
+                                            std::string &FilePath, std::string &FileTitle,
+                                            const std::string &Title)>;
+void SetSourceFileDialog(SourceFileDialog Dialog);
