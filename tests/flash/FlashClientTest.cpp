@@ -6,6 +6,7 @@
 #include "INIdata.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -384,4 +385,29 @@ TEST(FlashClient, InterruptedReplacementKeepsTheOldFile)
     int32_t n = 0;
     ASSERT_TRUE(sim.ffs.ReadFile(0x3000A, n)) << sim.ffs.ErrorStr();
     EXPECT_EQ(Data(sim.ffs, 0), "old title");
+}
+
+// Operations started while the client waits for an answer (from a timer, as a
+// user action would) are refused.
+TEST(FlashClient, RefusesToStartWhileBusy)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    sim.ReadDir();
+    std::string dirMessage, diskMessage;
+    bool wasBusy = false;
+    QTimer::singleShot(0, [&] {
+        wasBusy = sim.ffs.Busy();
+        int32_t n = 0;
+        EXPECT_FALSE(sim.ffs.ReadDirectory(n));
+        dirMessage = sim.ffs.ErrorStr();
+        EXPECT_FALSE(sim.ffs.ReadFileToDisk(FileIdUnitParameters, n, sim.Folder() + "/x.apf"));
+        diskMessage = sim.ffs.ErrorStr();
+    });
+    int32_t n = 0;
+    ASSERT_TRUE(sim.ffs.ReadFile(FileIdUnitParameters, n)) << sim.ffs.ErrorStr();
+    ASSERT_TRUE(wasBusy);
+    EXPECT_EQ(dirMessage, FlashMsg::Pending);
+    EXPECT_EQ(diskMessage, FlashMsg::AlreadyBusy);
+    EXPECT_FALSE(sim.ffs.Busy());
 }
