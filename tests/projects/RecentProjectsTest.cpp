@@ -10,6 +10,8 @@ struct RecentCase {
     RecentProjectList After;
 };
 
+void PrintTo(const RecentCase &C, std::ostream *Out) { *Out << '"' << C.Path << '"'; }
+
 class RecentUpdate : public testing::TestWithParam<RecentCase> {};
 
 TEST_P(RecentUpdate, MovesThePathToTheTop)

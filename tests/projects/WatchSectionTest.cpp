@@ -10,6 +10,8 @@ struct PlacementCase {
     int Left, Top, Width, Height;
 };
 
+void PrintTo(const PlacementCase &C, std::ostream *Out) { *Out << '"' << C.WinPos << '"'; }
+
 class WatchPlacement : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(WatchPlacement, FollowsTheLimits)
