@@ -3,6 +3,7 @@
 #include "AutoConfig.h"
 #include "FlashOpsUi.h"
 #include "FlashSim.h"
+#include "FlashWriteOps.h"
 
 #include <gtest/gtest.h>
 
@@ -169,5 +170,39 @@ TEST(AutoConfig, LineMessages)
     run.Interpret(folder + "/empty.acx"); // sets the script folder
     for (const Case &c : cases)
         EXPECT_EQ(run.ExecuteLine(c.line), c.message) << c.line;
+    EXPECT_EQ(ui.busy, 0);
+}
+
+TEST(FlashWrites, OverwriteQuestionAndDirectoryUpdate)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    sim.ReadDir();
+    const std::string path = sim.Folder() + "/p.apf";
+    WriteText(path, Apf(0x301F4, "User program"));
+    UiLog ui;
+    int asked = 0;
+    const FileTitleLookup listed = [&](int32_t id, std::string &title) {
+        ++asked;
+        title = "Old title";
+        return id == 0x301F4;
+    };
+    ui.answer = false;
+    EXPECT_EQ(WriteProgramFileToFlash(sim.ffs, ui, path, listed, true), FlashWriteResult::Declined);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Listed(sim.ffs, 0x301F4));
+    ui.answer = true;
+    EXPECT_EQ(WriteProgramFileToFlash(sim.ffs, ui, path, listed, true), FlashWriteResult::Done);
+    EXPECT_EQ(ui.status, (std::vector<std::string>{"Reading file " + path + "...", "Done", "Reading file " + path + "...",
+                                                   "Saving file to flash memory...", "Updating directory information...",
+                                                   "Done"}));
+    EXPECT_EQ(ui.busy, 0);
+    Reread(sim); // saved with the directory
+    EXPECT_TRUE(Listed(sim.ffs, 0x301F4));
+
+    EXPECT_EQ(WriteProgramFileToFlash(sim.ffs, ui, sim.Folder() + "/none.apf", nullptr, false),
+              FlashWriteResult::DiskError);
+    EXPECT_EQ(ui.boxes.back(), "Error in Saving File to Flash: File not found");
+    EXPECT_EQ(WriteSystemApplication(sim.ffs, ui, "t", 65536, path, "p.apf"), FlashWriteResult::BadNumber);
     EXPECT_EQ(ui.busy, 0);
 }
