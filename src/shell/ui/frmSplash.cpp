@@ -113,7 +113,8 @@ void frmSplash::UpdateTargetData()
     picInfo_->repaint();
 }
 
-// Every typed character counts, whichever control has the focus.
+// Every typed character counts once, whichever control has the focus (a key
+// the focused button ignores reaches the window again).
 bool frmSplash::HandleKey(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -129,13 +130,23 @@ bool frmSplash::HandleKey(QKeyEvent *e)
 
 bool frmSplash::eventFilter(QObject *watched, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent *>(e)))
-        return true;
+    if (e->type() == QEvent::KeyRelease)
+        lastKey_ = nullptr;
+    if (e->type() == QEvent::KeyPress) {
+        lastKey_ = static_cast<QKeyEvent *>(e);
+        if (HandleKey(static_cast<QKeyEvent *>(e)))
+            return true;
+    }
     return QDialog::eventFilter(watched, e);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *e)
 {
+    if (e == lastKey_) { // seen already on its way to the focused button
+        lastKey_ = nullptr;
+        QDialog::keyPressEvent(e);
+        return;
+    }
     if (!HandleKey(e))
         QDialog::keyPressEvent(e);
 }

@@ -45,6 +45,7 @@ private:
     const std::vector<TargetEntry> *targets_;
     std::function<std::string()> deviceName_;
     std::string typed_;
+    const QKeyEvent *lastKey_ = nullptr;
     QLabel *lblProductName_;
     QLabel *lblVersion_;
     TextCanvas *picInfo_;
