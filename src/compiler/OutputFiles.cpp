@@ -57,13 +57,6 @@ bool RegisterOf(const std::string &location, int64_t &reg)
 
 } // namespace
 
-std::string Field(const std::string &Text, size_t Width)
-{
-    std::string out = Text.substr(0, Width);
-    out.resize(Width, ' ');
-    return out;
-}
-
 namespace {
 
 // Appends "Ident" i "=" and then each piece followed by "," except the last.

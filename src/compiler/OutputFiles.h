@@ -11,6 +11,3 @@ void WriteSymbolFile(Compiler &C);
 void WriteProgramFile(Compiler &C);
 // "length|pct|numerics|texts|pct|numerics|texts|pct|"
 std::string SummaryText(const Compiler &C);
-
-// Text cut or padded with blanks to Width characters.
-std::string Field(const std::string &Text, size_t Width);

@@ -47,10 +47,11 @@ const std::string &Statement::Text(int i) const
 
 void Statement::Clear()
 {
-    for (int i = 0; i < kMaxTokens; ++i) {
+    for (int i = 0; i < count; ++i) {
         text[i].clear();
         type[i] = TokNone;
     }
+    count = 0;
 }
 
 std::string FileNameOf(std::string_view Path)
@@ -118,8 +119,9 @@ int SourceReader::ReadStatement()
 
 int SourceReader::StoreToken(int k, std::string &&text, uint8_t type)
 {
-    stmt.text[k] = std::move(text);
+    stmt.text[k].swap(text);
     stmt.type[k] = type;
+    stmt.count = k + 1;
     return k + 1;
 }
 

@@ -26,6 +26,7 @@ inline constexpr int kStatementSize = 51;  // entry 50 always empty
 struct Statement {
     std::array<std::string, kStatementSize> text;
     std::array<uint8_t, kStatementSize> type{};
+    int count = kMaxTokens; // entries that may hold a token
     const std::string &Text(int i) const;
     int Type(int i) const { return i >= 0 && i < kStatementSize ? type[i] : int(TokNone); }
     bool Is(int i, std::string_view t) const { return Type(i) != TokNone && Text(i) == t; }
