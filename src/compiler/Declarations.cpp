@@ -91,7 +91,7 @@ void ProcessHeader(Compiler &C)
         return ReportError(C, 1021);
     if (!NameAccepted(C, 1, "_GLOBAL"))
         return;
-    std::string label = C.vtpLabels < C.target.labels ? std::to_string(++C.vtpLabels) : std::string();
+    std::string label = NextVtpLabel(C);
     if (label.empty())
         return ReportError(C, 1025);
     ProcessRecord r;
@@ -259,6 +259,11 @@ void DeclareStatement(Compiler &C, int &blockOfPass)
 }
 
 } // namespace
+
+std::string NextVtpLabel(Compiler &C)
+{
+    return C.vtpLabels < C.target.labels ? std::to_string(++C.vtpLabels) : std::string();
+}
 
 void DeclarationPass(Compiler &C)
 {

@@ -5,6 +5,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "Declarations.h"
 #include "Expressions.h"
 #include "PassProgress.h"
 
@@ -400,7 +401,7 @@ void LoopBlock(Compiler &C)
     } else {
         EmitOp(C, Op::T, "IN1", "VN6");
     }
-    std::string label = C.vtpLabels < C.target.labels ? std::to_string(++C.vtpLabels) : std::string();
+    std::string label = NextVtpLabel(C);
     C.loopStack.push_back(label);
     if (label.empty())
         ReportError(C, 1025);
