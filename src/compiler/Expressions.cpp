@@ -153,6 +153,11 @@ int CompileProgramFunctionCall(Compiler &C, int Index)
 
 } // namespace
 
+bool SystemAccessDenied(const Compiler &C, const PropertyInfo &Property)
+{
+    return ((Property.system ? -1 : 0) & ~C.project.systemAccess) != 0;
+}
+
 bool Compatible(char A, char B) { return A == B || A == 'X' || B == 'X'; }
 
 std::string DeeperStackOperand(const std::string &Text, int64_t Depth)
@@ -217,7 +222,7 @@ bool ReadOperand(Compiler &C, int Index, Operand &Out)
             ReportError(C, 1034);
             return false;
         }
-        if (((p.system ? -1 : 0) & ~C.project.systemAccess) != 0) {
+        if (SystemAccessDenied(C, p)) {
             ReportError(C, 1035);
             return false;
         }

@@ -11,6 +11,10 @@ struct Operand {
     char functionClass = 0; // 'B' built-in, 'U' function of the program
 };
 
+struct PropertyInfo;
+// A system property used without the project's system access (SystemAccess -1).
+bool SystemAccessDenied(const Compiler &C, const PropertyInfo &Property);
+
 // Types are compatible when equal or when one is 'X'.
 bool Compatible(char A, char B);
 

@@ -176,7 +176,7 @@ void Assignment(Compiler &C, int a)
             return ReportError(C, 1032);
         if (p.access == 1)
             return ReportError(C, 1033);
-        if (((p.system ? -1 : 0) & ~C.project.systemAccess) != 0)
+        if (SystemAccessDenied(C, p))
             return ReportError(C, 1035);
         type = p.dataType;
         destination = p.operand;
@@ -314,7 +314,7 @@ bool ForVariable(Compiler &C, std::string &operand)
             return ReportError(C, 1033), false;
         if (p.access == 2)
             return ReportError(C, 1034), false;
-        if (((p.system ? -1 : 0) & ~C.project.systemAccess) != 0)
+        if (SystemAccessDenied(C, p))
             return ReportError(C, 1035), false;
         if (p.dataType == 'S')
             return ReportError(C, 1070), false;
