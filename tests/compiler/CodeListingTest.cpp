@@ -155,3 +155,19 @@ TEST(ProgramListingTest, OpenStructuresContinueIntoTheNextFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgramListingTest, SystemPropertiesNeedSystemAccess)
+{
+    compiler_test::TempProject p;
+    p.Source("main.src", "PROCESS P\nCAL.GAIN = 1\nEND PROCESS\n");
+    for (const char *access : {"0", "1", "-2"}) {
+        p.Option("SystemAccess", access);
+        EXPECT_EQ(p.Compile("D").errorLines.size(), 1u) << access;  // 1035
+    }
+    p.Option("SystemAccess", "-1");
+    EXPECT_EQ(p.Compile("D").code, "BUF1X1TIN1HN4ZS0");
+}
+
+} // namespace
