@@ -15,6 +15,7 @@
 #include "frmSplash.h"
 #include "CompileProject.h"
 #include "MdiWiring.h"
+#include "ScreenTour.h"
 
 #include <QApplication>
 #include <QDir>
@@ -201,6 +202,11 @@ int Main(QApplication &App, const QStringList &Arguments)
             return 1;
         }
         return status;
+    }
+
+    if (qEnvironmentVariableIsSet("MVAT_SCREENSHOTS")) {
+        StartScreenTour(mdi, qEnvironmentVariable("MVAT_SCREENSHOTS"));
+        return App.exec();
     }
 
     // 18. Recent projects.

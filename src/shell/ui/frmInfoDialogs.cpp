@@ -37,7 +37,9 @@ frmAboutDevice::frmAboutDevice(const DeviceConnection &Device, QWidget *parent) 
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pal.setColor(QPalette::WindowText, Qt::black);
     picDevice_->setPalette(pal);
-    picDevice_->SetTabStop(picDevice_->fontMetrics().horizontalAdvance("  Serial No.:") + 16);
+    // Two tab stops lie beyond the longest label, one within the others, so
+    // every value starts at the second stop.
+    picDevice_->SetTabStop(picDevice_->fontMetrics().horizontalAdvance("  Last Cal. Date:") / 2 + 6);
     const int lines = 12;
     picDevice_->setMinimumSize(460, picDevice_->fontMetrics().height() * lines + 12);
     auto *cmdClose = CloseButton(this);
@@ -65,7 +67,7 @@ frmSupport::frmSupport(QWidget *parent) : QDialog(parent)
     imgInfo->setAlignment(Qt::AlignTop);
     picSupport_ = new TextCanvas(this);
     picSupport_->setObjectName("picSupport");
-    picSupport_->SetTabStop(picSupport_->fontMetrics().horizontalAdvance("Telephone:") + 20);
+    picSupport_->SetTabStop(24);
     picSupport_->setMinimumSize(420, picSupport_->fontMetrics().height() * static_cast<int>(SupportLines().size() + 1));
     auto *cmdClose = CloseButton(this);
     cmdClose->setDefault(true);

@@ -1,0 +1,70 @@
+#include "ScreenTour.h"
+
+#include "frmMDI.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Shot {
+    const char *name;
+    std::function<void(frmMDI &)> show;
+};
+
+void Save(const QString &Folder, const char *Name)
+{
+    if (QScreen *screen = QApplication::primaryScreen())
+        screen->grabWindow(0).save(QDir(Folder).filePath(QString(Name) + ".png"));
+}
+
+void Next(frmMDI &Mdi, const QString &Folder, std::shared_ptr<std::vector<Shot>> Shots, size_t Index)
+{
+    if (Index >= Shots->size()) {
+        Mdi.close();
+        return;
+    }
+    const Shot shot = (*Shots)[Index];
+    // The picture is taken while the command's dialog (if any) is open.
+    QTimer::singleShot(900, &Mdi, [&Mdi, Folder, Shots, Index, shot] {
+        Save(Folder, shot.name);
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != &Mdi && w->isVisible() && w->objectName() == "frmHelp")
+                w->close();
+        Next(Mdi, Folder, Shots, Index + 1);
+    });
+    QTimer::singleShot(100, &Mdi, [&Mdi, shot] {
+        if (shot.show)
+            shot.show(Mdi);
+    });
+}
+
+} // namespace
+
+void StartScreenTour(frmMDI &Mdi, const QString &Folder)
+{
+    auto shots = std::make_shared<std::vector<Shot>>(std::vector<Shot>{
+        {"main", nullptr},
+        {"about", [](frmMDI &m) { m.RunCommand(Cmd::About); }},
+        {"device", [](frmMDI &m) { m.RunCommand(Cmd::DeviceInformation); }},
+        {"support", [](frmMDI &m) { m.RunCommand(Cmd::TechnicalSupport); }},
+        {"help", [](frmMDI &m) { m.RunCommand(Cmd::HelpContents); }},
+        {"project",
+         [](frmMDI &m) {
+             if (qEnvironmentVariableIsSet("MVAT_TOUR_PROJECT"))
+                 m.OpenProjectFile(qEnvironmentVariable("MVAT_TOUR_PROJECT").toStdString());
+         }},
+        {"status", [](frmMDI &m) { m.RunCommand(Cmd::CompilerStatus); }},
+        {"compile", [](frmMDI &m) { m.RunCommand(Cmd::Compile); }},
+        {"notavailable", [](frmMDI &m) { m.RunCommand(Cmd::DataWatch); }},
+    });
+    Next(Mdi, Folder, shots, 0);
+}
