@@ -98,6 +98,7 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     lineLabel_ = new QLabel("Line: 1", this);
     lineLabel_->setMinimumWidth(110);
     capsLabel_ = new QLabel("CAPS", this);
+    capsLabel_->setEnabled(false); // the keyboard's lock state is not known portably
     insLabel_ = new QLabel("INS", this);
     sbInfo_->addWidget(lineLabel_, 1);
     sbInfo_->addPermanentWidget(capsLabel_);
