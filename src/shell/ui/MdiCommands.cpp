@@ -1,8 +1,10 @@
 // The routing of the main window's commands to the code that does the work.
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
+#include "EditorWindows.h"
 #include "MainMod.h"
 #include "MdiMenus.h"
+#include "PrintCommand.h"
 #include "ProgramActions.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
@@ -12,6 +14,7 @@
 #include "frmHelp.h"
 #include "frmInfoDialogs.h"
 #include "frmMDI.h"
+#include "frmSource.h"
 #include "frmSplash.h"
 
 #include <QAction>
@@ -64,6 +67,12 @@ void frmMDI::EditCommand(const char *Slot)
 {
     if (QWidget *w = EditableControl())
         QMetaObject::invokeMethod(w, Slot);
+}
+
+void frmMDI::PopupEditMenu(const QPoint &At)
+{
+    PrepareEditMenu();
+    editMenu_->popup(At);
 }
 
 void frmMDI::OpenRecent(int Slot) { OpenProjectFile(Shell().RecentProjects[Slot]); }
@@ -198,7 +207,23 @@ void frmMDI::RunCommand(Cmd c)
     case Cmd::FindButton:
     case Cmd::Replace:
         if (Shell().SourceWindowOpen)
-            NotAvailable(c);
+            ShowFindWindow(c == Cmd::Replace);
+        break;
+    case Cmd::FindNext:
+        FindNextCommand();
+        break;
+    case Cmd::SaveAsSource:
+        if (frmSource *source = SourceWindow()) {
+            const std::string error = source->SaveCurrentSourceFile(true);
+            if (!error.empty())
+                QMessageBox::warning(this, "Save As Source File", QString::fromLatin1(error));
+        }
+        break;
+    case Cmd::PrintSource:
+        PrintCommand(0);
+        break;
+    case Cmd::PrintFlashListing:
+        PrintCommand(1);
         break;
     case Cmd::PrintButton:
         if (Shell().ActiveView == ActiveViewSource)

@@ -1,6 +1,7 @@
 #include "MdiWiring.h"
 
 #include "MainMod.h"
+#include "EditorWindows.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "frmCstatus.h"
@@ -27,6 +28,13 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
         if (index >= 0 && index < static_cast<int>(Session.Targets.size()))
             BuildDevices().DeviceTypeCode = Session.Targets[index].TypeCode;
     };
+
+    InstallEditorWindows();
+    EditorShellHooks &editor = EditorHooks();
+    editor.Hal = &Session.HAL;
+    editor.SourceFocusChanged = [&Mdi](bool focused) { Mdi.SourceFocusChanged(focused); };
+    editor.ShowEditMenu = [&Mdi](const QPoint &at) { Mdi.PopupEditMenu(at); };
+    Mdi.IsFindWindowLoaded = [] { return FindWindowLoaded(); };
 
     ProjectWindowHooks &hooks = ProjectHooks();
     hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };

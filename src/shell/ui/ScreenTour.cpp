@@ -62,6 +62,7 @@ void StartScreenTour(frmMDI &Mdi, const QString &Folder)
              if (qEnvironmentVariableIsSet("MVAT_TOUR_PROJECT"))
                  m.OpenProjectFile(qEnvironmentVariable("MVAT_TOUR_PROJECT").toStdString());
          }},
+        {"source", [](frmMDI &m) { m.RunCommand(Cmd::SourceFiles); }},
         {"status", [](frmMDI &m) { m.RunCommand(Cmd::CompilerStatus); }},
         {"compile", [](frmMDI &m) { m.RunCommand(Cmd::Compile); }},
         {"notavailable", [](frmMDI &m) { m.RunCommand(Cmd::DataWatch); }},

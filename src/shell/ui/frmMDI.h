@@ -88,6 +88,9 @@ public:
     // The source text gained or lost the keyboard focus.
     void SourceFocusChanged(bool Focused);
 
+    // Opens the Edit menu as a pop-up menu at the global position At.
+    void PopupEditMenu(const QPoint &At);
+
     // The control of the active child window that carries the tag
     // "Editable", or nullptr.
     QWidget *EditableControl() const;
