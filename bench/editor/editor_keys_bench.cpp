@@ -7,7 +7,9 @@
 #include "ProjectSession.h"
 #include "SourceEditor.h"
 #include "clsHAL.h"
+#include "frmFind.h"
 #include "frmPrint.h"
+#include "frmProject.h"
 #include "frmSource.h"
 
 #include <QApplication>
@@ -108,6 +110,15 @@ int main(int argc, char **argv)
         print.Body = editor->Text8().substr(0, 6000) + "\tLONG LINE " + std::string(40, 'x') +
                      " and some more words to wrap around the right margin of the page, twice over, to show the mark\r\n";
         print.PrintAll();
+        frmFind find(editor);
+        find.Replace(true);
+        find.show();
+        QApplication::processEvents();
+        find.grab().save(QString(grab) + "_find.png");
+        frmProject settings;
+        settings.show();
+        QApplication::processEvents();
+        settings.grab().save(QString(grab) + "_project.png");
     }
     window.SetFileChanged(false);
     return 0;

@@ -256,6 +256,11 @@ TEST_F(InstantHelpTest, TypingHighlightsTheBestEntryAndShowsProperties)
 TEST_F(InstantHelpTest, TabCompletesACommandAndBlankEndsTheWord)
 {
     QTest::keyClicks(window.Editor(), "tog");
+    QTreeWidgetItem *item = window.Help()->CommandList()->topLevelItem(window.Help()->Highlighted());
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_TRUE(item->font(0).bold());
+    EXPECT_EQ(item->background(0).color(), QColor(0, 255, 255));
     QTest::keyClick(window.Editor(), Qt::Key_Tab);
     EXPECT_EQ(window.Editor()->Text8(), "TOGGLE ");
     QTest::keyClicks(window.Editor(), "i ");

@@ -57,6 +57,13 @@ QTreeWidget *MakeList(QWidget *Parent, const char *Name)
     tree->setUniformRowHeights(true);
     tree->setColumnCount(1);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The highlighted entry shows on cyan whether or not the list has the focus.
+    QPalette palette = tree->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(0, 255, 255));
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    tree->setPalette(palette);
     return tree;
 }
 
