@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,29 @@ TEST_F(ProjectDialogTest, TargetsShowShortVersionsAndStoreExactOnes)
     EXPECT_EQ(Project().Target, "(none)");
     EXPECT_EQ(Project().Version, "(unknown)");
     EXPECT_EQ(Project().Title, "[undefined]");
+}
+
+TEST_F(ProjectDialogTest, LibraryTicksSelectLibrariesOnOk)
+{
+    ProjectLibrary().LoadLibraryCatalog();
+    frmProject dialog;
+    auto *list = dialog.findChild<QTreeWidget *>("lstLibrary");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    QTreeWidgetItem *tones = list->topLevelItem(0);
+    EXPECT_EQ(tones->text(0), "TONES");
+    EXPECT_EQ(tones->text(2), "MV-31 [3.00]");
+    EXPECT_EQ(tones->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(dialog.IsLibraryFilesChanges);
+    tones->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(dialog.IsLibraryFilesChanges);
+    dialog.Ok();
+    EXPECT_EQ(ProjectLibrary().UsedLibraryNames("|"), "TONES");
+
+    // Removing asks for a selection first.
+    frmProject again;
+    again.RemoveLibrary();
+    ASSERT_EQ(fx.Prompts.size(), 1u);
+    EXPECT_EQ(fx.Prompts[0].Text, "The library to remove must be first selected.");
 }
 
 } // namespace

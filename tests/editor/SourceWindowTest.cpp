@@ -151,6 +151,18 @@ TEST_F(SourceWindowTest, SelectSourceLine)
     EXPECT_EQ(window->CurrentIndex(), 1);
 }
 
+TEST_F(SourceWindowTest, CompilerErrorsMarkTheirLinesInTheShownFile)
+{
+    window->MarkErrors({{"MAIN.SRC", 2}, {"second.src", 1}, {"main.src", 99}});
+    EXPECT_FALSE(window->Editor()->HasErrorMark(1));
+    EXPECT_TRUE(window->Editor()->HasErrorMark(2));
+    window->ChooseFile(1);
+    EXPECT_FALSE(window->Editor()->HasErrorMark(2));
+    EXPECT_TRUE(window->Editor()->HasErrorMark(1));
+    window->MarkErrors({});
+    EXPECT_FALSE(window->Editor()->HasErrorMark(1));
+}
+
 TEST_F(SourceWindowTest, ClosingAsksToSaveTypedText)
 {
     Type("Q");
