@@ -63,6 +63,23 @@ TEST_F(SourceWindowTest, SwitchingSavesTheEditedFileSilently)
     EXPECT_FALSE(window->IsFileChanged());
 }
 
+TEST_F(SourceWindowTest, FailedSaveKeepsTheEditedText)
+{
+    Type("KEEP ");
+    Project().Path = fx.ProjectPath() + "/missing/folder";
+    window->ChooseFile(1);
+    ASSERT_EQ(fx.Prompts.size(), 1u);
+    EXPECT_EQ(fx.Prompts[0].Title, "Save Source File");
+    EXPECT_EQ(window->CurrentIndex(), 0);
+    EXPECT_EQ(window->Editor()->Text8().substr(0, 5), "KEEP ");
+    EXPECT_TRUE(window->IsFileChanged());
+
+    fx.Answers = {PromptAnswer::Yes, PromptAnswer::Ok};
+    EXPECT_FALSE(window->close()); // the save fails: the window stays
+    EXPECT_TRUE(window->IsFileChanged());
+    Project().Path = fx.ProjectPath();
+}
+
 TEST_F(SourceWindowTest, OnlyFileAsksBeforeReloading)
 {
     Project().Sources = {"main.src"};

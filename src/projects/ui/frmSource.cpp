@@ -202,8 +202,13 @@ void frmSource::ChooseFile(int Index)
 {
     if (Index < 0 || static_cast<size_t>(Index) >= files_.size())
         return;
-    if (files_.size() > 1 && fileChanged_ && !IsLibraryIndex(current_))
+    if (files_.size() > 1 && fileChanged_ && !IsLibraryIndex(current_)) {
         SaveCurrentSourceFile(false);
+        if (fileChanged_) { // not saved (write error, or no name given): keep the text
+            cmbSource_->setCurrentIndex(current_);
+            return;
+        }
+    }
     if (files_.size() == 1 && fileChanged_ && !IsLibraryIndex(current_)) {
         const PromptAnswer a = ShowPrompt(PromptKind::YesNo, "Re-Load Source File?",
                                           "Do you wish to re-load the source file:  " + files_[0].Display);
@@ -359,7 +364,13 @@ void frmSource::closeEvent(QCloseEvent *Event)
     if (fileChanged_ &&
         ShowPrompt(PromptKind::YesNo, "Save Source File?", "Do you wish to save the source file before closing this window?") ==
             PromptAnswer::Yes)
+    {
         SaveCurrentSourceFile(false);
+        if (fileChanged_) { // not saved: the window stays open with its text
+            Event->ignore();
+            return;
+        }
+    }
     Shell().SourceWindowOpen = false;
     Shell().InstantHelp = chkHelp_->isChecked();
     if (ShellWindow *main = MainWindow())
