@@ -229,15 +229,15 @@ void DeclareStatement(Compiler &C, int &blockOfPass)
         ReportError(C, 1010);
     const std::string &w = s.Type(0) == TokWord ? s.Text(0) : std::string();
     if (blockOfPass == 0) {
-        if (w == "PROCESS" || w == "SUB" || w == "FUNCTION") {
-            blockOfPass = w == "PROCESS" ? BlockProcess : w == "SUB" ? BlockSub : BlockFunction;
-            if (w == "PROCESS")
+        if (SameText(w, "PROCESS") || SameText(w, "SUB") || SameText(w, "FUNCTION")) {
+            blockOfPass = SameText(w, "PROCESS") ? BlockProcess : SameText(w, "SUB") ? BlockSub : BlockFunction;
+            if (SameText(w, "PROCESS"))
                 ProcessHeader(C);
-            else if (w == "SUB")
+            else if (SameText(w, "SUB"))
                 SubHeader(C);
             else
                 FunctionHeader(C);
-        } else if (w == "CONST" || w == "GLOBAL" || w == "LOCAL") {
+        } else if (SameText(w, "CONST") || SameText(w, "GLOBAL") || SameText(w, "LOCAL")) {
             C.blockKind = BlockOutside;
             Declaration(C, w, false);
         } else {
@@ -247,9 +247,9 @@ void DeclareStatement(Compiler &C, int &blockOfPass)
     }
     if (IsDeclaration(w))
         return Declaration(C, w, true);
-    if (w == "PROCESS")
+    if (SameText(w, "PROCESS"))
         return ReportError(C, 1021);
-    if (w != "END")
+    if (!SameText(w, "END"))
         return;
     bool twoTokens = s.Type(2) == TokNone;
     if ((blockOfPass == BlockProcess && s.Is(1, "PROCESS") && twoTokens) ||

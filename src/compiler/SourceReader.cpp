@@ -117,9 +117,9 @@ int SourceReader::ReadStatement()
     return ReadEnd;
 }
 
-int SourceReader::StoreToken(int k, std::string &&text, uint8_t type)
+int SourceReader::StoreToken(int k, std::string_view text, uint8_t type)
 {
-    stmt.text[k].swap(text);
+    stmt.text[k].assign(text);
     stmt.type[k] = type;
     stmt.count = k + 1;
     return k + 1;
@@ -129,6 +129,7 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
 {
     stmt.Clear();
     LineText s(Line);
+    const char *line = Line.data();
     size_t p = 0;
     int k = 0;
     while (p < s.size()) {
@@ -140,66 +141,71 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
         if (c == ';' || c == '\'')
             return {k > 0, ReadOk};
         if (IsLetter(c) || c == '.') {
-            std::string name(1, c);
+            size_t first = p;
             bool dotted = c == '.', underscore = false;
-            if (c == '.')
-                name = TopWithPrefix() + ".";
             for (++p;; ++p) {
                 char d = Upper(s[p]);
                 if (!(IsLetter(d) || IsDigit(d) || d == '_' || d == '.'))
                     break;
                 underscore |= d == '_';
                 dotted |= d == '.';
-                name += d;
             }
             if (dotted && underscore)
                 return {true, ReadBadSymbol};
+            // Built in place so the token keeps the storage of earlier lines.
+            std::string &name = stmt.text[k];
+            if (c == '.' && !withStack_.empty())
+                name = withStack_.back();
+            size_t from = name.size();
+            name.append(line + first, p - first);
+            for (size_t i = from; i < name.size(); ++i)
+                name[i] = Upper(name[i]);
             uint8_t type = dotted ? TokDotted : TokWord;
-            if (!dotted && (name == "OR" || name == "AND" || name == "BAND" || name == "BXOR"))
+            if (!dotted && name.size() <= 4 &&
+                (name == "OR" || name == "AND" || name == "BAND" || name == "BXOR"))
                 type = TokOperator;
-            k = StoreToken(k, std::move(name), type);
+            stmt.type[k] = type;
+            stmt.count = ++k;
             continue;
         }
         if (c == '(' || c == ')' || c == ',') {
-            k = StoreToken(k, std::string(1, c), TokSeparator);
+            k = StoreToken(k, std::string_view(&c, 1), TokSeparator);
             ++p;
             continue;
         }
         if (c == '"') {
-            std::string literal(1, '"');
+            // The literal is stored as written, doubled quotation marks included.
+            size_t first = p;
             for (++p;; ++p) {
                 char d = s[p];
                 if (d == '\r')
                     return {true, ReadOpenText};
-                if (d != '"') {
-                    literal += d;
+                if (d != '"')
                     continue;
-                }
                 if (s[p + 1] == '"') {
-                    literal += "\"\"";
                     ++p;
                     continue;
                 }
-                literal += '"';
                 ++p;
                 break;
             }
-            k = StoreToken(k, std::move(literal), TokText);
+            k = StoreToken(k, Line.substr(first, p - first), TokText);
             continue;
         }
         bool negative = c == '-' && IsDigit(s[p + 1]);
         if (!negative && (c == '+' || c == '-' || c == '*' || c == '/' || c == '=' || c == '>' || c == '<')) {
             char d = s[p + 1];
-            std::string op(1, c);
+            char op[2] = {c, d};
+            size_t length = 1;
             if ((c == '>' && d == '=') || (c == '<' && (d == '=' || d == '>')) ||
                 (c == '=' && (d == '<' || d == '>')))
-                op += d;
-            p += op.size();
-            k = StoreToken(k, std::move(op), TokOperator);
+                length = 2;
+            p += length;
+            k = StoreToken(k, std::string_view(op, length), TokOperator);
             continue;
         }
         if (IsDigit(c) || negative) {
-            std::string number(1, c);
+            size_t first = p;
             if (IsDigit(c) && Upper(s[p + 1]) == 'X') {
                 int64_t value = c - '0';
                 for (p += 2; HexValue(s[p]) >= 0; ++p) {
@@ -210,34 +216,38 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 k = StoreToken(k, std::to_string(value), TokNumber);
                 continue;
             }
-            for (++p; IsDigit(s[p]); ++p)
-                number += s[p];
-            if (s[p] == '.')
-                for (number += s[p++]; IsDigit(s[p]); ++p)
-                    number += s[p];
-            if (Upper(s[p]) == 'E') {
-                number += s[p++];
-                if (s[p] == '-')
-                    number += s[p++];
-                for (; IsDigit(s[p]); ++p)
-                    number += s[p];
+            // Decimal numbers are stored as written.
+            for (++p; IsDigit(s[p]); ++p) {
             }
-            k = StoreToken(k, std::move(number), TokNumber);
+            if (s[p] == '.')
+                for (++p; IsDigit(s[p]); ++p) {
+                }
+            if (Upper(s[p]) == 'E') {
+                ++p;
+                if (s[p] == '-')
+                    ++p;
+                for (; IsDigit(s[p]); ++p) {
+                }
+            }
+            k = StoreToken(k, Line.substr(first, p - first), TokNumber);
             continue;
         }
         if (c == '{') {
-            std::string operand;
-            for (++p;; ++p) {
+            size_t first = ++p;
+            for (;; ++p) {
                 char d = Upper(s[p]);
-                if (d == '}') {
-                    ++p;
+                if (d == '}')
                     break;
-                }
                 if (!(IsLetter(d) || IsDigit(d) || d == '.' || d == '-' || d == '"' || d == ':' || d == '%'))
                     return {true, ReadBadSymbol};
-                operand += d;
             }
-            k = StoreToken(k, std::move(operand), TokInline);
+            std::string &operand = stmt.text[k];
+            operand.assign(line + first, p - first);
+            for (char &d : operand)
+                d = Upper(d);
+            ++p;
+            stmt.type[k] = TokInline;
+            stmt.count = ++k;
             continue;
         }
         if (c == '\r')

@@ -21,6 +21,12 @@ enum TokenType : uint8_t {
 inline constexpr int kMaxTokens = 50;      // entries 0..49 are filled
 inline constexpr int kStatementSize = 51;  // entry 50 always empty
 
+// A == B, first comparing sizes and first characters (keyword tests).
+inline bool SameText(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && (A.empty() || A[0] == B[0]) && A == B;
+}
+
 // One statement: parallel arrays of token texts and types. Reading past the
 // last token (any index) yields empty text and type 0.
 struct Statement {
@@ -29,7 +35,7 @@ struct Statement {
     int count = kMaxTokens; // entries that may hold a token
     const std::string &Text(int i) const;
     int Type(int i) const { return i >= 0 && i < kStatementSize ? type[i] : int(TokNone); }
-    bool Is(int i, std::string_view t) const { return Type(i) != TokNone && Text(i) == t; }
+    bool Is(int i, std::string_view t) const { return Type(i) != TokNone && SameText(Text(i), t); }
     void Clear();
 };
 
@@ -83,7 +89,7 @@ public:
     void ClearWithPrefixes() { withStack_.clear(); }
 
 private:
-    int StoreToken(int k, std::string &&text, uint8_t type);
+    int StoreToken(int k, std::string_view text, uint8_t type);
     bool open_ = false;
     std::string content_;
     size_t pos_ = 0;

@@ -27,7 +27,7 @@ const std::string &Keyword(Compiler &C)
     return Tokens(C).Type(0) == TokWord ? Tokens(C).Text(0) : none;
 }
 
-bool IsEnd(Compiler &C) { return Keyword(C) == "END"; }
+bool IsEnd(Compiler &C) { return SameText(Keyword(C), "END"); }
 
 // Nesting guard of structured statements.
 struct Nested {
@@ -361,7 +361,7 @@ void ForLoop(Compiler &C)
         return ReportError(C, 1063);
     }
     while (NextStatement(C)) {
-        if (Keyword(C) != "NEXT") {
+        if (!SameText(Keyword(C), "NEXT")) {
             CompileStatement(C);
             continue;
         }
@@ -559,31 +559,31 @@ void EndStatementIfClean(Compiler &C, long long ErrorsBefore)
 void CompileStatement(Compiler &C)
 {
     const std::string &w = Keyword(C);
-    if (w == "PROCESS") ProcessBlock(C);
-    else if (w == "LET") Assignment(C, 1);
-    else if (w == "LOOP") LoopBlock(C);
-    else if (w == "IF") IfStructure(C);
-    else if (w == "GOTO") GotoStatement(C);
-    else if (w == "GOSUB") GosubStatement(C);
-    else if (w == "LABEL") LabelStatement(C);
-    else if (w == "RETURN") ReturnStatement(C);
-    else if (w == "LAUNCH") CompileLaunch(C);
-    else if (w == "STOP") CompileProcessControl(C, Op::ZS);
-    else if (w == "HALT") CompileProcessControl(C, Op::ZH);
-    else if (w == "RESUME") CompileProcessControl(C, Op::ZR);
-    else if (w == "CALL") CompileCall(C);
-    else if (w == "ASM") CompileAsm(C);
-    else if (w == "EXIT") ExitStatement(C);
-    else if (w == "ELSE") ReportError(C, 1060);
-    else if (w == "FOR") ForLoop(C);
-    else if (w == "NEXT") ReportError(C, 1074);
-    else if (w == "SELECT") SelectStructure(C);
-    else if (w == "CASE") ReportError(C, 1076);
-    else if (w == "END") ReportError(C, 1061);
-    else if (w == "SUB") SubBlock(C);
-    else if (w == "FUNCTION") FunctionBlock(C);
-    else if (w == "WITH") WithBlock(C);
-    else if (w == "GLOBAL" || w == "IMPORT" || w == "EXPORT" || w == "CONST" || w == "LOCAL") return;
+    if (SameText(w, "PROCESS")) ProcessBlock(C);
+    else if (SameText(w, "LET")) Assignment(C, 1);
+    else if (SameText(w, "LOOP")) LoopBlock(C);
+    else if (SameText(w, "IF")) IfStructure(C);
+    else if (SameText(w, "GOTO")) GotoStatement(C);
+    else if (SameText(w, "GOSUB")) GosubStatement(C);
+    else if (SameText(w, "LABEL")) LabelStatement(C);
+    else if (SameText(w, "RETURN")) ReturnStatement(C);
+    else if (SameText(w, "LAUNCH")) CompileLaunch(C);
+    else if (SameText(w, "STOP")) CompileProcessControl(C, Op::ZS);
+    else if (SameText(w, "HALT")) CompileProcessControl(C, Op::ZH);
+    else if (SameText(w, "RESUME")) CompileProcessControl(C, Op::ZR);
+    else if (SameText(w, "CALL")) CompileCall(C);
+    else if (SameText(w, "ASM")) CompileAsm(C);
+    else if (SameText(w, "EXIT")) ExitStatement(C);
+    else if (SameText(w, "ELSE")) ReportError(C, 1060);
+    else if (SameText(w, "FOR")) ForLoop(C);
+    else if (SameText(w, "NEXT")) ReportError(C, 1074);
+    else if (SameText(w, "SELECT")) SelectStructure(C);
+    else if (SameText(w, "CASE")) ReportError(C, 1076);
+    else if (SameText(w, "END")) ReportError(C, 1061);
+    else if (SameText(w, "SUB")) SubBlock(C);
+    else if (SameText(w, "FUNCTION")) FunctionBlock(C);
+    else if (SameText(w, "WITH")) WithBlock(C);
+    else if (SameText(w, "GLOBAL") || SameText(w, "IMPORT") || SameText(w, "EXPORT") || SameText(w, "CONST") || SameText(w, "LOCAL")) return;
     else Assignment(C, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "SymbolTables.h"
 
+#include "SourceReader.h"
+
 #include <algorithm>
 #include <array>
 
@@ -35,12 +37,18 @@ std::string Cut32(std::string_view Text) { return std::string(Text.substr(0, kNa
 bool IsReserved(std::string_view Name)
 {
     std::string_view cut = Name.substr(0, kNameWidth);
-    return std::find(kReserved.begin(), kReserved.end(), cut) != kReserved.end();
+    for (std::string_view r : kReserved)
+        if (SameText(r, cut))
+            return true;
+    return false;
 }
 
 bool IsBuiltinFunction(std::string_view Name)
 {
-    return std::find(kBuiltins.begin(), kBuiltins.end(), Name) != kBuiltins.end();
+    for (std::string_view b : kBuiltins)
+        if (SameText(b, Name))
+            return true;
+    return false;
 }
 
 std::string SymbolTables::Key(std::string_view a, std::string_view b)
