@@ -20,6 +20,7 @@
 #include "Statements.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -171,6 +172,8 @@ int main(int argc, char **argv)
                     lines / cpu, summary.substr(0, summary.find('|')).c_str(), PeakKiB() / 1024.0, errors);
         std::fflush(stdout);
     }
-    fs::remove_all(root);
+    // MV_BENCH_KEEP leaves the last project and its outputs for comparing builds.
+    if (!std::getenv("MV_BENCH_KEEP"))
+        fs::remove_all(root);
     return 0;
 }
