@@ -3,6 +3,7 @@
 #include "CompilerFailure.h"
 #include "INIdata.h"
 
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -12,6 +13,14 @@ const std::string kEmpty;
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; } // after Upper
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Characters that continue a name: letters, digits, "_" and ".".
+constexpr std::array<bool, 256> kNameChar = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    return t;
+}();
+
 int HexValue(char c)
 {
     c = Upper(c);
@@ -133,6 +142,8 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
     size_t p = 0;
     int k = 0;
     while (p < s.size()) {
+        while (p < Line.size() && (line[p] == ' ' || line[p] == '\t'))
+            ++p;
         if (k > kMaxTokens - 1)
             return {true, ReadOk};
         char c = Upper(s[p]);
@@ -142,24 +153,27 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
             return {k > 0, ReadOk};
         if (IsLetter(c) || c == '.') {
             size_t first = p;
-            bool dotted = c == '.', underscore = false;
-            for (++p;; ++p) {
-                char d = Upper(s[p]);
-                if (!(IsLetter(d) || IsDigit(d) || d == '_' || d == '.'))
-                    break;
-                underscore |= d == '_';
-                dotted |= d == '.';
+            for (++p; p < Line.size() && kNameChar[static_cast<unsigned char>(line[p])]; ++p) {
             }
-            if (dotted && underscore)
-                return {true, ReadBadSymbol};
             // Built in place so the token keeps the storage of earlier lines.
             std::string &name = stmt.text[k];
             if (c == '.' && !withStack_.empty())
                 name = withStack_.back();
             size_t from = name.size();
             name.append(line + first, p - first);
-            for (size_t i = from; i < name.size(); ++i)
-                name[i] = Upper(name[i]);
+            bool dotted = false, underscore = false;
+            for (char *d = name.data() + from, *end = name.data() + name.size(); d != end; ++d) {
+                if (*d >= 'a' && *d <= 'z')
+                    *d = static_cast<char>(*d - 'a' + 'A');
+                else if (*d == '_')
+                    underscore = true;
+                else if (*d == '.')
+                    dotted = true;
+            }
+            if (dotted && underscore) {
+                name.clear();
+                return {true, ReadBadSymbol};
+            }
             uint8_t type = dotted ? TokDotted : TokWord;
             if (!dotted && name.size() <= 4 &&
                 (name == "OR" || name == "AND" || name == "BAND" || name == "BXOR"))
