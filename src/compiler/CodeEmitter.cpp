@@ -6,6 +6,7 @@
 #include "CompilerState.h"
 #include "PassProgress.h"
 
+#include <charconv>
 #include <cstdio>
 
 using vtp::Op;
@@ -13,6 +14,12 @@ using vtp::Op;
 namespace {
 constexpr std::string_view kPlaceholder = "*****";
 constexpr size_t kDebugFlushSize = 1 << 20;
+
+void AppendNumber(std::string &out, int64_t value)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
 
 void AppendQuoted(std::string &out, std::string_view text)
 {
@@ -48,11 +55,11 @@ void EndStatement(Compiler &C)
     if (C.project.debug)
         EmitOp(C, Op::StatementEnd);
     std::string &out = C.debugBuffer;
-    out += std::to_string(C.statementStart);
+    AppendNumber(out, C.statementStart);
     out += ',';
     AppendQuoted(out, C.statementText);
     out += ',';
-    out += std::to_string(C.reader.lineNumber);
+    AppendNumber(out, C.reader.lineNumber);
     out += ',';
     AppendQuoted(out, C.reader.currentLine);
     out += ',';

@@ -3,6 +3,7 @@
 #include "CompilerFailure.h"
 #include "INIdata.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -61,6 +62,16 @@ void Statement::Clear()
         type[i] = TokNone;
     }
     count = 0;
+}
+
+void Statement::Swap(Statement &Other)
+{
+    int n = std::max(count, Other.count);
+    for (int i = 0; i < n; ++i) {
+        text[i].swap(Other.text[i]);
+        std::swap(type[i], Other.type[i]);
+    }
+    std::swap(count, Other.count);
 }
 
 std::string FileNameOf(std::string_view Path)

@@ -37,6 +37,8 @@ struct Statement {
     int Type(int i) const { return i >= 0 && i < kStatementSize ? type[i] : int(TokNone); }
     bool Is(int i, std::string_view t) const { return Type(i) != TokNone && SameText(Text(i), t); }
     void Clear();
+    // Exchanges the tokens with Other (entries past both counts are empty).
+    void Swap(Statement &Other);
 };
 
 // Result codes of ReadStatement and TokenizeLine.

@@ -372,10 +372,10 @@ void ForLoop(Compiler &C)
         if (!hasStep) {
             EmitOp(C, Op::T, "IN1", "VN6");
         } else {
-            std::swap(s, header);
+            s.Swap(header);
             char stepType = 0;
             CompileExpression(C, j + 1, stepType);
-            std::swap(s, header);
+            s.Swap(header);
         }
         EmitOp(C, Op::AA, var);
         EmitOp(C, Op::T, "VN6", var);

@@ -34,6 +34,14 @@ bool IsFileScope(std::string_view scope) { return !scope.empty() && scope[0] == 
 
 std::string Cut32(std::string_view Text) { return std::string(Text.substr(0, kNameWidth)); }
 
+namespace {
+void CutInPlace(std::string &Text)
+{
+    if (Text.size() > kNameWidth)
+        Text.resize(kNameWidth);
+}
+} // namespace
+
 bool IsReserved(std::string_view Name)
 {
     std::string_view cut = Name.substr(0, kNameWidth);
@@ -78,8 +86,8 @@ void SymbolTables::IndexVariable(int i)
 
 void SymbolTables::AddVariable(VariableRecord r)
 {
-    r.name = Cut32(r.name);
-    r.scope = Cut32(r.scope);
+    CutInPlace(r.name);
+    CutInPlace(r.scope);
     int i = static_cast<int>(variables_.size());
     if (r.kind == 'Y')
         parametersByScope_[r.scope].push_back(i);
@@ -96,7 +104,7 @@ void SymbolTables::AddVariable(VariableRecord r)
 
 void SymbolTables::AddProcess(ProcessRecord r)
 {
-    r.name = Cut32(r.name);
+    CutInPlace(r.name);
     names_[r.name].tables |= kProcessBit;
     processByName_.try_emplace(r.name, static_cast<int>(processes.size()));
     processes.push_back(std::move(r));
@@ -104,7 +112,7 @@ void SymbolTables::AddProcess(ProcessRecord r)
 
 void SymbolTables::AddSub(SubRecord r)
 {
-    r.name = Cut32(r.name);
+    CutInPlace(r.name);
     names_[r.name].tables |= kSubBit;
     subByName_.try_emplace(r.name, static_cast<int>(subs.size()));
     subs.push_back(std::move(r));
@@ -112,7 +120,7 @@ void SymbolTables::AddSub(SubRecord r)
 
 void SymbolTables::AddFunction(FunctionRecord r)
 {
-    r.name = Cut32(r.name);
+    CutInPlace(r.name);
     names_[r.name].tables |= kFunctionBit;
     functionByName_.try_emplace(r.name, static_cast<int>(functions.size()));
     functions.push_back(std::move(r));
@@ -120,8 +128,8 @@ void SymbolTables::AddFunction(FunctionRecord r)
 
 void SymbolTables::AddLabel(LabelRecord r)
 {
-    r.name = Cut32(r.name);
-    r.scope = Cut32(r.scope);
+    CutInPlace(r.name);
+    CutInPlace(r.scope);
     if (!IsFileScope(r.name)) // internal labels ("_ID...") can never clash with a name
         names_[r.name].tables |= kLabelBit;
     labelByNameScope_.try_emplace(Key(r.name, r.scope), static_cast<int>(labels.size()));
