@@ -5,6 +5,7 @@
 #include "INIdata.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -65,7 +66,7 @@ public:
     RecordLine(std::string &out, size_t index) : out_(out)
     {
         out_ += "Ident";
-        out_ += std::to_string(index);
+        AppendDecimal(static_cast<int64_t>(index));
         out_ += '=';
     }
     RecordLine &Text(std::string_view text)
@@ -79,7 +80,11 @@ public:
         out_.append(text, 0, n).append(width - n, ' ');
         return *this;
     }
-    RecordLine &Number(int64_t value) { return Text(std::to_string(value)); }
+    RecordLine &Number(int64_t value)
+    {
+        AppendDecimal(value);
+        return *this;
+    }
     RecordLine &Letter(char c)
     {
         out_ += c;
@@ -88,10 +93,24 @@ public:
     RecordLine &Comma() { return Letter(','); }
     void End(const std::string &file, int line)
     {
-        Padded("L=" + std::to_string(line), 10).Comma().Text(file).Text("\r\n");
+        size_t start = out_.size();
+        out_ += "L=";
+        AppendDecimal(line);
+        size_t written = out_.size() - start;
+        if (written > 10)
+            out_.resize(start + 10);
+        else
+            out_.append(10 - written, ' ');
+        Comma().Text(file).Text("\r\n");
     }
 
 private:
+    void AppendDecimal(int64_t value)
+    {
+        char digits[24];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+
     std::string &out_;
 };
 
