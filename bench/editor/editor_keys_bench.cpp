@@ -86,9 +86,10 @@ int main(int argc, char **argv)
     for (double v : times)
         sum += v;
     std::printf("lines %d, keys %d, open %.1f ms\n", lines, keys, openMs);
-    std::printf("per key: mean %.2f ms, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n",
-                sum / keys, sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
-                static_cast<long>(std::count_if(times.begin(), times.end(), [](double v) { return v > 16.0; })));
+    std::printf(
+        "per key: mean %.2f ms, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n", sum / keys,
+        sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
+        static_cast<long>(std::count_if(times.begin(), times.end(), [](double v) { return v > 16.0; })));
     // EDITOR_GRAB=prefix saves pictures of the window with and without the help pane.
     if (const char *grab = std::getenv("EDITOR_GRAB")) {
         editor->setCursorPosition(lines / 2 + 3, 10);
@@ -108,7 +109,8 @@ int main(int argc, char **argv)
         print.BodyFontName = "Courier New";
         print.BodyTab = 19.5;
         print.Body = editor->Text8().substr(0, 6000) + "\tLONG LINE " + std::string(40, 'x') +
-                     " and some more words to wrap around the right margin of the page, twice over, to show the mark\r\n";
+                     " and some more words to wrap around the right margin of the page, twice over, to show "
+                     "the mark\r\n";
         print.PrintAll();
         frmFind find(editor);
         find.Replace(true);

@@ -7,11 +7,18 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
+namespace
+{
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool SameText(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
+bool SameText(std::string_view a, std::string_view b)
+{
+    return UpperText(a) == UpperText(b);
+}
 
 // Reads one value of a comma-separated stream at Pos: quoted or up to the next
 // comma or line end; Pos ends after the separator.
@@ -46,16 +53,26 @@ std::string NextValue(std::string_view Text, size_t &Pos)
 // Skips blank lines between records.
 void SkipLineEnds(std::string_view Text, size_t &Pos)
 {
-    while (Pos < Text.size() && (Text[Pos] == '\r' || Text[Pos] == '\n' || Text[Pos] == ' ' || Text[Pos] == '\t'))
+    while (Pos < Text.size() &&
+           (Text[Pos] == '\r' || Text[Pos] == '\n' || Text[Pos] == ' ' || Text[Pos] == '\t'))
         ++Pos;
 }
 
-std::string LineOf(const std::string &Field) { return Field.size() > 2 ? TrimBlanks(Field.substr(2)) : ""; }
+std::string LineOf(const std::string &Field)
+{
+    return Field.size() > 2 ? TrimBlanks(Field.substr(2)) : "";
+}
 
 } // namespace
 
-std::string CommandFileName(float VtpVersion) { return VtpVersion >= 4.0f ? "MVATcmd2.dat" : "MVATcmd.dat"; }
-std::string HelpTextFileName(float VtpVersion) { return VtpVersion >= 4.0f ? "MVATinh2.dat" : "MVATinh.dat"; }
+std::string CommandFileName(float VtpVersion)
+{
+    return VtpVersion >= 4.0f ? "MVATcmd2.dat" : "MVATcmd.dat";
+}
+std::string HelpTextFileName(float VtpVersion)
+{
+    return VtpVersion >= 4.0f ? "MVATinh2.dat" : "MVATinh.dat";
+}
 
 std::vector<HelpEntry> ParseCommandText(std::string_view Text)
 {
@@ -144,13 +161,15 @@ std::vector<HelpSymbol> ReadSymbolFile(const std::string &Path, const std::vecto
     if (!ReadWholeFile(Path, probe))
         return symbols;
     auto isSource = [&](const std::string &File) {
-        return std::any_of(Sources.begin(), Sources.end(), [&](const std::string &s) { return SameText(s, File); });
+        return std::any_of(Sources.begin(), Sources.end(),
+                           [&](const std::string &s) { return SameText(s, File); });
     };
     struct SectionForm {
         const char *Name;
         size_t Fields;
     };
-    const SectionForm sections[] = {{"VARIABLE", 7}, {"PROCESS", 6}, {"SUB", 7}, {"FUNCTION", 8}, {"LABEL", 6}};
+    const SectionForm sections[] = {
+        {"VARIABLE", 7}, {"PROCESS", 6}, {"SUB", 7}, {"FUNCTION", 8}, {"LABEL", 6}};
     for (const SectionForm &form : sections) {
         const std::string section = form.Name;
         const int64_t count = LeadingInteger(GPPS(section, "NUMBER", "0", Path));
@@ -230,7 +249,8 @@ std::string PropertyDescription(const std::string &Name, bool IsText, int Access
 {
     static const char *const access[] = {"read/write", "read only", "write only"};
     std::string text = "Name:\t" + Name + "\r\nType:\t" + (IsText ? "string" : "numeric") + "\r\nAccess:\t" +
-                       access[std::clamp(Access, 0, 2)] + "\r\nRestrict:\t" + (System ? "system level" : "no");
+                       access[std::clamp(Access, 0, 2)] + "\r\nRestrict:\t" +
+                       (System ? "system level" : "no");
     if (!IsText && !(MinVal == 0 && MaxVal == 0))
         text += "\r\nMin Val:\t" + NumberText(MinVal) + "\r\nMax Val:\t" + NumberText(MaxVal);
     return text;

@@ -19,8 +19,9 @@ std::vector<int> ProgramNumberChoices()
 int32_t StoredProgramNumber(const std::string &Text, int32_t Current)
 {
     const std::string t = TrimBlanks(Text);
-    const bool numeric = !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '.' ||
-                                        t[0] == '-' || t[0] == '+' || t.rfind("&H", 0) == 0 || t.rfind("&h", 0) == 0);
+    const bool numeric =
+        !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '.' || t[0] == '-' ||
+                       t[0] == '+' || t.rfind("&H", 0) == 0 || t.rfind("&h", 0) == 0);
     if (!numeric)
         return Current;
     const double value = std::clamp(LeadingNumber(t), 1.0, 65535.0);
@@ -38,7 +39,8 @@ std::string SourceNameToAdd(const std::string &Answer)
 bool HasSourceName(const std::vector<std::string> &Names, const std::string &Name)
 {
     const std::string wanted = UpperText(Name);
-    return std::any_of(Names.begin(), Names.end(), [&](const std::string &n) { return UpperText(n) == wanted; });
+    return std::any_of(Names.begin(), Names.end(),
+                       [&](const std::string &n) { return UpperText(n) == wanted; });
 }
 
 std::string DuplicateSourceMessage(const std::string &Name)

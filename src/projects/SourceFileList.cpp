@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> BarList(const std::string &Text)
 {
@@ -15,7 +16,8 @@ std::vector<std::string> BarList(const std::string &Text)
     size_t pos = 0;
     while (true) {
         const size_t bar = Text.find('|', pos);
-        items.push_back(TrimBlanks(Text.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos)));
+        items.push_back(
+            TrimBlanks(Text.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos)));
         if (bar == std::string::npos)
             break;
         pos = bar + 1;

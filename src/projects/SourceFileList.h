@@ -8,8 +8,8 @@
 inline constexpr const char *NewFileMark = "   - [new]";
 
 struct SourceFileEntry {
-    std::string Display;   // the list's text
-    std::string Path;      // full path of the file
+    std::string Display; // the list's text
+    std::string Path;    // full path of the file
     bool IsLibrary = false;
 };
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
+namespace
+{
 
 bool IsWordChar(char c)
 {
@@ -11,7 +12,10 @@ bool IsWordChar(char c)
     return std::isalnum(u) || c == '_' || u >= 0xC0;
 }
 
-char Fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char Fold(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 bool MatchesAt(std::string_view Text, std::string_view What, size_t Pos, bool MatchCase)
 {
@@ -38,7 +42,8 @@ SearchArea AreaFor(int Kind, size_t SelectionStart, size_t SelectionLength, size
     }
 }
 
-size_t FindText(std::string_view Text, std::string_view What, size_t Start, size_t End, const SearchOptions &Options)
+size_t FindText(std::string_view Text, std::string_view What, size_t Start, size_t End,
+                const SearchOptions &Options)
 {
     End = std::min(End, Text.size());
     if (What.empty() || Start >= End || End - Start < What.size())
@@ -94,7 +99,8 @@ bool LineRange(std::string_view Text, int LineNum, size_t &Start, size_t &End)
 int LineOfPosition(std::string_view Text, size_t Position)
 {
     Position = std::min(Position, Text.size());
-    return 1 + static_cast<int>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Position), '\n'));
+    return 1 + static_cast<int>(
+                   std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Position), '\n'));
 }
 
 std::string WithCrLf(std::string_view Text)

@@ -12,7 +12,12 @@ struct SearchOptions {
 };
 
 // The search options: 0 entire file, 1 start at cursor, 2 stop at cursor, 3 selected text.
-enum SearchAreaKind : int { AreaEntireFile = 0, AreaStartAtCursor = 1, AreaStopAtCursor = 2, AreaSelectedText = 3 };
+enum SearchAreaKind : int {
+    AreaEntireFile = 0,
+    AreaStartAtCursor = 1,
+    AreaStopAtCursor = 2,
+    AreaSelectedText = 3
+};
 
 struct SearchArea {
     size_t Start = 0;
@@ -23,7 +28,8 @@ SearchArea AreaFor(int Kind, size_t SelectionStart, size_t SelectionLength, size
 
 // Position of the first occurrence of What in Text[Start, End) with the options,
 // or npos. A whole word has no letter, digit or "_" right before or after it.
-size_t FindText(std::string_view Text, std::string_view What, size_t Start, size_t End, const SearchOptions &Options);
+size_t FindText(std::string_view Text, std::string_view What, size_t Start, size_t End,
+                const SearchOptions &Options);
 
 // Replaces every occurrence in Text[Start, End) once; text inserted is never
 // searched again. Returns the number of replacements.

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class AppEnvironment : public ::testing::Environment {
-public:
+class AppEnvironment : public ::testing::Environment
+{
+  public:
     void SetUp() override
     {
         if (QCoreApplication::instance())
             return;
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         static int argc = 1;
         static char name[] = "editor_tests";
         static char *argv[] = {name, nullptr};

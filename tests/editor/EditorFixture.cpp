@@ -25,7 +25,10 @@ EditorFixture::EditorFixture(const std::string &ProgramFolder)
     });
 }
 
-EditorFixture::~EditorFixture() { SetPromptResponder({}); }
+EditorFixture::~EditorFixture()
+{
+    SetPromptResponder({});
+}
 
 void EditorFixture::Write(const std::string &Path, const std::string &Text) const
 {

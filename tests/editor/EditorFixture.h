@@ -7,8 +7,9 @@
 #include <vector>
 
 // A project folder, a program folder and recorded answers to the prompts.
-class EditorFixture {
-public:
+class EditorFixture
+{
+  public:
     // ProgramFolder empty: a fresh scratch program folder.
     explicit EditorFixture(const std::string &ProgramFolder = std::string());
     ~EditorFixture();
@@ -23,7 +24,7 @@ public:
     std::vector<Prompt> Prompts;
     std::vector<PromptAnswer> Answers;
 
-private:
+  private:
     QTemporaryDir project_;
     QTemporaryDir program_;
     std::string programFolder_;

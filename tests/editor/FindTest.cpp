@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class FindTest : public ::testing::Test {
-protected:
+class FindTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         editor.SetText8("a tone\r\nTONE a\r\na");

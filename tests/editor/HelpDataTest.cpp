@@ -8,7 +8,8 @@
 #include <fstream>
 #include <set>
 
-namespace {
+namespace
+{
 
 std::string WriteFile(const QTemporaryDir &Dir, const std::string &Name, const std::string &Text)
 {
@@ -35,8 +36,9 @@ TEST(HelpData, FileNamesFollowTheVtpVersion)
 
 TEST(HelpData, CommandRecordsQuotedPlainAndAcrossLines)
 {
-    const auto entries = ParseCommandText("\"IF\",1,\"IF\"\r\nVAL, 2 ,VAL\r\n\"NOKEY\",1,\"\"\r\n\"END IF\",1\r\n\"END IF\"\r\n"
-                                          "\"a, b\",1,\"AB\"\n");
+    const auto entries = ParseCommandText(
+        "\"IF\",1,\"IF\"\r\nVAL, 2 ,VAL\r\n\"NOKEY\",1,\"\"\r\n\"END IF\",1\r\n\"END IF\"\r\n"
+        "\"a, b\",1,\"AB\"\n");
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].Text, "IF");
     EXPECT_EQ(entries[1].Text, "VAL");
@@ -48,7 +50,8 @@ TEST(HelpData, CommandRecordsQuotedPlainAndAcrossLines)
 
 TEST(HelpData, HelpTextNeedsTheLineEndAndTheClosingMark)
 {
-    const std::string file = "**END IF\r\nends if\r\n**\\\r\n**END\r\nends blocks\r\n**\\\r\n**OPEN\r\nno end\r\n";
+    const std::string file =
+        "**END IF\r\nends if\r\n**\\\r\n**END\r\nends blocks\r\n**\\\r\n**OPEN\r\nno end\r\n";
     EXPECT_EQ(HelpTextFor(file, "end").value_or("-"), "ends blocks\r\n");
     EXPECT_EQ(HelpTextFor(file, "END IF").value_or("-"), "ends if\r\n");
     EXPECT_FALSE(HelpTextFor(file, "OPEN").has_value());
@@ -69,8 +72,9 @@ TEST(HelpData, InstalledFilesHaveHelpForEveryEntry)
             keys.insert(e.Key);
             EXPECT_TRUE(HelpTextFor(help, e.Key).has_value()) << e.Key;
         }
-        for (const char *word : {"PROCESS", "SUB", "FUNCTION", "IF", "FOR", "LOOP", "SELECT", "CALL", "LAUNCH", "WITH",
-                                 "CONST", "GLOBAL", "LOCAL", "ASM", "VAL", "STR", "MID", "CHR"})
+        for (const char *word :
+             {"PROCESS", "SUB", "FUNCTION", "IF", "FOR", "LOOP", "SELECT", "CALL", "LAUNCH", "WITH", "CONST",
+              "GLOBAL", "LOCAL", "ASM", "VAL", "STR", "MID", "CHR"})
             EXPECT_TRUE(keys.count(word)) << word << " in version " << version;
         EXPECT_EQ(keys.count("HALTUNTIL") + keys.count("ME") + keys.count("GETBYTE"), version >= 4 ? 3u : 0u);
     }
@@ -79,16 +83,17 @@ TEST(HelpData, InstalledFilesHaveHelpForEveryEntry)
 TEST(HelpData, SymbolFileKeepsProjectSourcesOnly)
 {
     QTemporaryDir dir;
-    const std::string path = WriteFile(
-        dir, "p.sym",
-        "[VARIABLE]\r\nNumber=3\r\n"
-        "Ident0=G,N,COUNT_ALL                       ,_GLOBAL      ,GN1   ,L=4       ,main.src\r\n"
-        "Ident1=V,S,LVL,TN_DIAL,GS2,L=30,tones.src\r\n"
-        "Ident2=C,N,LIMIT,_GLOBAL,IN12,L=2,MAIN.SRC\r\n"
-        "[PROCESS]\r\nNumber=1\r\nIdent0=START,1,-1,0,L=7,main.src\r\n"
-        "[SUB]\r\nNumber=1\r\nIdent0=TONE_ON,,_GLOBAL,1,0,L=20,main.src\r\n"
-        "[FUNCTION]\r\nNumber=2\r\nIdent0=F1,VN9,_GLOBAL,0,N,0,L=30,main.src\r\nIdent1=BAD,1,2\r\n"
-        "[LABEL]\r\nNumber=2\r\nIdent0=_L1,_ifelse,START,0,L=9,main.src\r\nIdent1=AGAIN,_label,START,0,L=10,main.src\r\n");
+    const std::string path =
+        WriteFile(dir, "p.sym",
+                  "[VARIABLE]\r\nNumber=3\r\n"
+                  "Ident0=G,N,COUNT_ALL                       ,_GLOBAL      ,GN1   ,L=4       ,main.src\r\n"
+                  "Ident1=V,S,LVL,TN_DIAL,GS2,L=30,tones.src\r\n"
+                  "Ident2=C,N,LIMIT,_GLOBAL,IN12,L=2,MAIN.SRC\r\n"
+                  "[PROCESS]\r\nNumber=1\r\nIdent0=START,1,-1,0,L=7,main.src\r\n"
+                  "[SUB]\r\nNumber=1\r\nIdent0=TONE_ON,,_GLOBAL,1,0,L=20,main.src\r\n"
+                  "[FUNCTION]\r\nNumber=2\r\nIdent0=F1,VN9,_GLOBAL,0,N,0,L=30,main.src\r\nIdent1=BAD,1,2\r\n"
+                  "[LABEL]\r\nNumber=2\r\nIdent0=_L1,_ifelse,START,0,L=9,main.src\r\nIdent1=AGAIN,_label,"
+                  "START,0,L=10,main.src\r\n");
     const auto symbols = ReadSymbolFile(path, {"main.src"});
     std::vector<std::string> names;
     for (const HelpSymbol &s : symbols)
@@ -117,11 +122,14 @@ TEST(HelpData, SymbolDescriptions)
     EXPECT_EQ(SymbolDescription(sub, ImageSub),
               "Sub:\tTone_On\r\nParent:\t_Global\r\n\r\nLocation:\r\n   Line:\t20\r\n   File:\tmain.src");
     EXPECT_EQ(SymbolDescription(fn, ImageFunction),
-              "Function:\tF1\r\nType:\tnumeric\r\nParent:\t_Global\r\nLocation:\r\n   Line:\t30\r\n   File:\tmain.src");
+              "Function:\tF1\r\nType:\tnumeric\r\nParent:\t_Global\r\nLocation:\r\n   Line:\t30\r\n   "
+              "File:\tmain.src");
     EXPECT_EQ(SymbolDescription(constant, ImageConstant),
-              "Constant:\tLimit\r\nValue:\t12\r\nParent:\t_Global\r\nLocation:\r\n   Line:\t2\r\n   File:\tmain.src");
+              "Constant:\tLimit\r\nValue:\t12\r\nParent:\t_Global\r\nLocation:\r\n   Line:\t2\r\n   "
+              "File:\tmain.src");
     EXPECT_EQ(SymbolDescription(param, ImageConstant),
-              "Param.:\tLvl\r\nType:\tstring\r\nParent:\tTn_Dial\r\nLocation:\r\n   Line:\t3\r\n   File:\ttones.src");
+              "Param.:\tLvl\r\nType:\tstring\r\nParent:\tTn_Dial\r\nLocation:\r\n   Line:\t3\r\n   "
+              "File:\ttones.src");
 }
 
 TEST(HelpData, WordCaseAndSymbolImages)
@@ -129,15 +137,25 @@ TEST(HelpData, WordCaseAndSymbolImages)
     EXPECT_EQ(WordCase("TONE_ON"), "Tone_On");
     EXPECT_EQ(WordCase("_GLOBAL"), "_Global");
     EXPECT_EQ(WordCase("A1B"), "A1B");
-    for (auto [kind, image] : std::vector<std::pair<const char *, int>>{
-             {"F", 2}, {"S", 3}, {"L", 5}, {"P", 5}, {"G", 6}, {"E", 6}, {"I", 6}, {"V", 6}, {"C", 7}, {"Y", 7}, {"Q", 0}})
+    for (auto [kind, image] : std::vector<std::pair<const char *, int>>{{"F", 2},
+                                                                        {"S", 3},
+                                                                        {"L", 5},
+                                                                        {"P", 5},
+                                                                        {"G", 6},
+                                                                        {"E", 6},
+                                                                        {"I", 6},
+                                                                        {"V", 6},
+                                                                        {"C", 7},
+                                                                        {"Y", 7},
+                                                                        {"Q", 0}})
         EXPECT_EQ(SymbolImage(kind), image) << kind;
 }
 
 TEST(HelpData, PropertyDescriptionShowsRangeOfNumbersOnly)
 {
     EXPECT_EQ(PropertyDescription("TONEA.FREQ", false, 0, false, 0, 4000),
-              "Name:\tTONEA.FREQ\r\nType:\tnumeric\r\nAccess:\tread/write\r\nRestrict:\tno\r\nMin Val:\t0\r\nMax Val:\t4000");
+              "Name:\tTONEA.FREQ\r\nType:\tnumeric\r\nAccess:\tread/write\r\nRestrict:\tno\r\nMin "
+              "Val:\t0\r\nMax Val:\t4000");
     EXPECT_EQ(PropertyDescription("SYSTEM.SOFTID", true, 1, true, 1, 2),
               "Name:\tSYSTEM.SOFTID\r\nType:\tstring\r\nAccess:\tread only\r\nRestrict:\tsystem level");
 }
@@ -159,7 +177,7 @@ TEST(HelpMatch, LetterRunBeforeTheCaret)
 {
     EXPECT_EQ(LetterRunBefore(" tonea", 6), "TONEA");
     EXPECT_EQ(LetterRunBefore("x=tonea", 7), "TONEA");
-    EXPECT_EQ(LetterRunBefore("tonea", 5), "");        // reaches the start of the text
+    EXPECT_EQ(LetterRunBefore("tonea", 5), "");             // reaches the start of the text
     EXPECT_EQ(LetterRunBefore("tonea", 5, false), "TONEA"); // a later line
     EXPECT_EQ(LetterRunBefore("a tone1", 7), "");
 }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-double TenPerChar(const std::string &Text) { return 10.0 * static_cast<double>(Text.size()); }
+double TenPerChar(const std::string &Text)
+{
+    return 10.0 * static_cast<double>(Text.size());
+}
 
 TEST(PrintLayout, PiecesAreWordsWithTheirBlanksAndTabs)
 {

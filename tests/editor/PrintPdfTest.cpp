@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString RunTool(const QString &Program, const QStringList &Arguments)
 {
@@ -62,8 +63,9 @@ TEST(PrintPdf, ThreePagesWithHeaderFooterAndContinuation)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\b"))) << info.toStdString();
     const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
     // pdftotext shows runs of blanks as one.
-    for (const char *expected : {"MORVANE VOZARERUVIV INC\\.", "Atelier\\s+\\[1\\.0\\.0\\]", "Source File:\\s+main\\.src",
-                                 ">>>\\s+word12", "LONGLINE", "word59", "Page:\\s+1\\b", "Page:\\s+2\\b", "Page:\\s+3\\b"})
+    for (const char *expected :
+         {"MORVANE VOZARERUVIV INC\\.", "Atelier\\s+\\[1\\.0\\.0\\]", "Source File:\\s+main\\.src",
+          ">>>\\s+word12", "LONGLINE", "word59", "Page:\\s+1\\b", "Page:\\s+2\\b", "Page:\\s+3\\b"})
         EXPECT_TRUE(text.contains(QRegularExpression(expected))) << expected;
     EXPECT_EQ(text.count("Source File:"), 1); // the title only on the first page
     EXPECT_EQ(text.count(QRegularExpression("Atelier\\s+\\[1\\.0\\.0\\]")), 3);

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(ProjectSettingsRules, ProgramNumberAndSourceNames)
 {
@@ -29,8 +30,9 @@ TEST(ProjectSettingsRules, ProgramNumberAndSourceNames)
     EXPECT_EQ(choices.back(), 99);
 }
 
-class ProjectDialogTest : public ::testing::Test {
-protected:
+class ProjectDialogTest : public ::testing::Test
+{
+  protected:
     EditorFixture fx{MV_BIN_DIR};
 };
 

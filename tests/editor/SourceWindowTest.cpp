@@ -9,16 +9,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
-#include <Qsci/qscilexer.h>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <Qsci/qscilexer.h>
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class SourceWindowTest : public ::testing::Test {
-protected:
+class SourceWindowTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         Project().Sources = {"main.src", "second.src"};
@@ -214,7 +216,8 @@ TEST(SourceWindowLibrary, LibraryFilesAreReadOnly)
     window.ChooseFile(1);
     EXPECT_TRUE(window.Editor()->isReadOnly());
     EXPECT_EQ(window.Editor()->lexer()->paper(0), QColor(192, 255, 255));
-    EXPECT_NE(window.Editor()->Text8().find("TONES library"), std::string::npos) << window.Files()[1].Path << window.Editor()->Text8().substr(0, 40);
+    EXPECT_NE(window.Editor()->Text8().find("TONES library"), std::string::npos)
+        << window.Files()[1].Path << window.Editor()->Text8().substr(0, 40);
     window.SetFileChanged(true);
     EXPECT_EQ(window.SaveCurrentSourceFile(true), "");
     window.ChooseFile(0);
@@ -224,19 +227,22 @@ TEST(SourceWindowLibrary, LibraryFilesAreReadOnly)
 }
 
 // The help pane with a command file of our own and the MV-31 property table.
-class InstantHelpTest : public ::testing::Test {
-protected:
+class InstantHelpTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
-        fx.Write(fx.ProgramPath() + "/MVATcmd.dat", "\"TONEA.\",4,\"TONEA.\"\r\n\"TOGGLE\",1,\"TOGGLE\"\r\n\"IF\",1,\"IF\"\r\n");
+        fx.Write(fx.ProgramPath() + "/MVATcmd.dat",
+                 "\"TONEA.\",4,\"TONEA.\"\r\n\"TOGGLE\",1,\"TOGGLE\"\r\n\"IF\",1,\"IF\"\r\n");
         fx.Write(fx.ProgramPath() + "/MVATinh.dat", "**TOGGLE\r\nswitches\r\n**\\\r\n");
         fx.Write(fx.ProgramPath() + "/MVATcmd2.dat", "\"HALTUNTIL\",2,\"HALTUNTIL\"\r\n");
         const std::string halFile = fx.ProgramPath() + "/hal.dat";
-        fx.Write(halFile, "[GENERAL]\r\nNumHops=5\r\nHopVrs=1\r\nGetHopVrsCmd=?HS2\r\n[HOPDATA]\r\n"
-                          "Index,Object,Property,Type,Access,System,Min,Max\r\n"
-                          "1,SYSTEM,SOFTID,STRING,READONLY,NO,0,0\r\n2,TONEA,FREQ,FLOATING,READWRITE,NO,0,4000\r\n"
-                          "3,TONEA,LEVEL,FLOATING,READWRITE,NO,0,2.5\r\n4,SECRET,TRIM,FLOATING,READWRITE,YES,0,9\r\n"
-                          "5,TONEA,FAST,FLOATING,WRITEONLY,YES,0,1\r\n");
+        fx.Write(halFile,
+                 "[GENERAL]\r\nNumHops=5\r\nHopVrs=1\r\nGetHopVrsCmd=?HS2\r\n[HOPDATA]\r\n"
+                 "Index,Object,Property,Type,Access,System,Min,Max\r\n"
+                 "1,SYSTEM,SOFTID,STRING,READONLY,NO,0,0\r\n2,TONEA,FREQ,FLOATING,READWRITE,NO,0,4000\r\n"
+                 "3,TONEA,LEVEL,FLOATING,READWRITE,NO,0,2.5\r\n4,SECRET,TRIM,FLOATING,READWRITE,YES,0,9\r\n"
+                 "5,TONEA,FAST,FLOATING,WRITEONLY,YES,0,1\r\n");
         hal.SetDeviceFile(halFile);
         Project().Sources = {"main.src"};
         fx.Write(fx.File("main.src"), "");

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(TextSearch, SearchAreas)
 {
@@ -10,8 +11,8 @@ TEST(TextSearch, SearchAreas)
         int Kind;
         size_t SelStart, SelLength, Start, End;
     } cases[] = {
-        {AreaEntireFile, 5, 3, 0, 20},   {AreaStartAtCursor, 5, 3, 5, 20}, {AreaStopAtCursor, 5, 3, 0, 5},
-        {AreaSelectedText, 5, 3, 5, 8},  {AreaStopAtCursor, 0, 0, 0, 0},   {AreaSelectedText, 18, 9, 18, 20},
+        {AreaEntireFile, 5, 3, 0, 20},  {AreaStartAtCursor, 5, 3, 5, 20}, {AreaStopAtCursor, 5, 3, 0, 5},
+        {AreaSelectedText, 5, 3, 5, 8}, {AreaStopAtCursor, 0, 0, 0, 0},   {AreaSelectedText, 18, 9, 18, 20},
     };
     for (const Case &c : cases) {
         const SearchArea a = AreaFor(c.Kind, c.SelStart, c.SelLength, 20);
@@ -28,9 +29,13 @@ TEST(TextSearch, OptionsAndArea)
         bool Whole, Case_;
         size_t Start, End, Found;
     } cases[] = {
-        {"tone", false, false, 0, 27, 0},  {"tone", false, true, 0, 27, 5},  {"tone", true, false, 6, 27, 23},
-        {"TONE", false, true, 1, 27, 10},  {"tone", false, false, 6, 8, std::string::npos},
-        {"tone", true, true, 6, 26, std::string::npos}, {"", false, false, 0, 27, std::string::npos},
+        {"tone", false, false, 0, 27, 0},
+        {"tone", false, true, 0, 27, 5},
+        {"tone", true, false, 6, 27, 23},
+        {"TONE", false, true, 1, 27, 10},
+        {"tone", false, false, 6, 8, std::string::npos},
+        {"tone", true, true, 6, 26, std::string::npos},
+        {"", false, false, 0, 27, std::string::npos},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FindText(text, c.What, c.Start, c.End, {c.Whole, c.Case_}), c.Found) << c.What << c.Start;
@@ -58,7 +63,8 @@ TEST(TextSearch, LinesEndWithCrLf)
         int Line;
         bool Found;
         size_t Start, End;
-    } cases[] = {{1, true, 0, 3}, {2, true, 5, 8}, {3, true, 10, 10}, {4, true, 12, 16}, {5, false, 0, 0}, {0, false, 0, 0}};
+    } cases[] = {{1, true, 0, 3},   {2, true, 5, 8},  {3, true, 10, 10},
+                 {4, true, 12, 16}, {5, false, 0, 0}, {0, false, 0, 0}};
     for (const Case &c : cases) {
         size_t s = 0, e = 0;
         EXPECT_EQ(LineRange(text, c.Line, s, e), c.Found) << c.Line;

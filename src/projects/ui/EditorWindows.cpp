@@ -17,7 +17,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-namespace {
+namespace
+{
 
 QPointer<frmSource> &SourcePtr()
 {
@@ -70,8 +71,14 @@ EditorShellHooks &EditorHooks()
     return hooks;
 }
 
-frmSource *SourceWindow() { return SourcePtr().data(); }
-frmFind *FindWindow() { return FindPtr().data(); }
+frmSource *SourceWindow()
+{
+    return SourcePtr().data();
+}
+frmFind *FindWindow()
+{
+    return FindPtr().data();
+}
 
 void OpenSourceWindow()
 {
@@ -153,7 +160,10 @@ void FindNextCommand()
         find->FindNext();
 }
 
-bool FindWindowLoaded() { return FindWindow() != nullptr; }
+bool FindWindowLoaded()
+{
+    return FindWindow() != nullptr;
+}
 
 void ShowProjectSettings()
 {
@@ -178,7 +188,9 @@ void InstallEditorWindows()
     };
     h.OpenSourceWindow = [] { OpenSourceWindow(); };
     h.CloseSourceWindow = [] { CloseSourceWindow(); };
-    h.SaveSourceFile = [] { return SourceWindow() ? SourceWindow()->SaveCurrentSourceFile(false) : std::string(); };
+    h.SaveSourceFile = [] {
+        return SourceWindow() ? SourceWindow()->SaveCurrentSourceFile(false) : std::string();
+    };
     h.ReapplyInstantHelp = [] {
         if (frmSource *source = SourceWindow()) {
             source->ReapplyInstantHelp();

@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <set>
 
-namespace {
+namespace
+{
 
 constexpr int EntryRole = Qt::UserRole + 1;
 
@@ -27,9 +28,14 @@ QIcon EntryIcon(int Image)
     static const struct {
         char Letter;
         QColor Colour;
-    } kinds[] = {{'?', Qt::gray},           {'K', QColor(0, 0, 160)},   {'F', QColor(128, 0, 128)},
-                 {'S', QColor(0, 100, 180)}, {'H', QColor(0, 110, 110)}, {'L', QColor(150, 90, 0)},
-                 {'V', QColor(0, 130, 0)},   {'C', QColor(160, 0, 0)}};
+    } kinds[] = {{'?', Qt::gray},
+                 {'K', QColor(0, 0, 160)},
+                 {'F', QColor(128, 0, 128)},
+                 {'S', QColor(0, 100, 180)},
+                 {'H', QColor(0, 110, 110)},
+                 {'L', QColor(150, 90, 0)},
+                 {'V', QColor(0, 130, 0)},
+                 {'C', QColor(160, 0, 0)}};
     const auto &k = kinds[Image >= 1 && Image <= 7 ? Image : 0];
     QPixmap pix(16, 16);
     pix.fill(Qt::transparent);
@@ -82,8 +88,9 @@ void FillList(QTreeWidget *Tree, const std::vector<HelpEntry> &Entries)
 }
 
 // Discards every key: the help text is read-only in every respect.
-class KeyEater : public QObject {
-public:
+class KeyEater : public QObject
+{
+  public:
     using QObject::QObject;
     bool eventFilter(QObject *, QEvent *Event) override
     {
@@ -106,16 +113,18 @@ InstantHelp::InstantHelp(QWidget *Parent, SourceEditor *Editor)
     rtbHelp_->installEventFilter(new KeyEater(rtbHelp_));
     trvProp_->hide();
 
-    QObject::connect(trvCmd_, &QTreeWidget::itemClicked, [this](QTreeWidgetItem *i) { ItemClicked(i, false); });
-    QObject::connect(trvProp_, &QTreeWidget::itemClicked, [this](QTreeWidgetItem *i) { ItemClicked(i, true); });
+    QObject::connect(trvCmd_, &QTreeWidget::itemClicked,
+                     [this](QTreeWidgetItem *i) { ItemClicked(i, false); });
+    QObject::connect(trvProp_, &QTreeWidget::itemClicked,
+                     [this](QTreeWidgetItem *i) { ItemClicked(i, true); });
     QObject::connect(trvCmd_, &QTreeWidget::itemDoubleClicked,
                      [this](QTreeWidgetItem *i) { ItemDoubleClicked(i, false); });
     QObject::connect(trvProp_, &QTreeWidget::itemDoubleClicked,
                      [this](QTreeWidgetItem *i) { ItemDoubleClicked(i, true); });
-    QObject::connect(trvCmd_, &QWidget::customContextMenuRequested, [this](const QPoint &) {
-        InsertAtCaret("\r\n");
-    });
-    QObject::connect(trvProp_, &QWidget::customContextMenuRequested, [this](const QPoint &) { ReturnToCommands(); });
+    QObject::connect(trvCmd_, &QWidget::customContextMenuRequested,
+                     [this](const QPoint &) { InsertAtCaret("\r\n"); });
+    QObject::connect(trvProp_, &QWidget::customContextMenuRequested,
+                     [this](const QPoint &) { ReturnToCommands(); });
 }
 
 void InstantHelp::Clear()
@@ -190,7 +199,10 @@ void InstantHelp::Fill(const std::string &ProgramFolder, const ProjectRecord &Pr
     QApplication::restoreOverrideCursor();
 }
 
-QTreeWidget *InstantHelp::ListInView() const { return propShown_ ? trvProp_ : trvCmd_; }
+QTreeWidget *InstantHelp::ListInView() const
+{
+    return propShown_ ? trvProp_ : trvCmd_;
+}
 
 int InstantHelp::CommandIndexOfKey(const std::string &UpperKey) const
 {
@@ -312,7 +324,10 @@ void InstantHelp::SetHelpText(const std::string &Text)
         rtbHelp_->setPlainText(QString(text).replace("\r\n", "\n"));
 }
 
-void InstantHelp::ShowHelpOf(const HelpEntry &Entry) { SetHelpText(HelpFor(Entry)); }
+void InstantHelp::ShowHelpOf(const HelpEntry &Entry)
+{
+    SetHelpText(HelpFor(Entry));
+}
 
 void InstantHelp::ItemClicked(QTreeWidgetItem *Item, bool Properties)
 {
@@ -354,7 +369,8 @@ void InstantHelp::ItemDoubleClicked(QTreeWidgetItem *Item, bool Properties)
 bool InstantHelp::KeyPressed(QKeyEvent *Event)
 {
     const bool ctrl = Event->modifiers() & Qt::ControlModifier;
-    const bool suppressed = ctrl && (Event->key() == Qt::Key_C || Event->key() == Qt::Key_V || Event->key() == Qt::Key_X);
+    const bool suppressed =
+        ctrl && (Event->key() == Qt::Key_C || Event->key() == Qt::Key_V || Event->key() == Qt::Key_X);
     const int key = Event->key();
     const QString text = Event->text();
 
@@ -377,7 +393,8 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
         return true;
     }
     // Word breaks.
-    if (suppressed || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+    if (suppressed || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ||
+        key == Qt::Key_Tab) {
         typed_.clear();
         ReturnToCommands();
         return false;

@@ -18,8 +18,9 @@ struct ProjectRecord;
 // The instant help pane of the source window: the command list trvCmd, the
 // property list trvProp of one hardware object, the help text rtbHelp, and
 // the matching of the word typed in the editor against the list in view.
-class InstantHelp {
-public:
+class InstantHelp
+{
+  public:
     InstantHelp(QWidget *Parent, SourceEditor *Editor);
 
     QTreeWidget *CommandList() const { return trvCmd_; }
@@ -49,7 +50,7 @@ public:
     // Called when the pane inserted text into the editor.
     std::function<void()> TextInserted;
 
-private:
+  private:
     void Highlight(int Index);
     void Unhighlight();
     void ShowHelpOf(const HelpEntry &Entry);

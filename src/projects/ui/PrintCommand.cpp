@@ -25,7 +25,8 @@ std::string ProgramVersionText()
     return v.isEmpty() ? std::string("1.0.0") : v.toLatin1().toStdString();
 }
 
-namespace {
+namespace
+{
 
 void Fill(frmPrint &Print, int What, bool Selection)
 {
@@ -41,7 +42,8 @@ void Fill(frmPrint &Print, int What, bool Selection)
         Print.BodyFontName = "Courier New";
         if (source) {
             const std::string text = source->Editor()->Text8();
-            Print.Body = Selection ? text.substr(source->Editor()->SelectionStart(), source->Editor()->SelectionLength())
+            Print.Body = Selection ? text.substr(source->Editor()->SelectionStart(),
+                                                 source->Editor()->SelectionLength())
                                    : text;
         }
     } else {
@@ -70,7 +72,8 @@ void PrintCommand(int What)
     static QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, MainWindow() ? MainWindow()->Widget() : nullptr);
     dialog.setObjectName("cmDialog");
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
     if (What == 0)
         options |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(options);

@@ -46,13 +46,15 @@ SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new 
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
     // Copy, cut and paste come from the main window's Edit commands.
-    for (int key : {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V, Qt::CTRL | Qt::Key_X})
+    for (Qt::Key letter : {Qt::Key_C, Qt::Key_V, Qt::Key_X}) {
+        const int key = QKeyCombination(Qt::ControlModifier, letter).toCombined();
         if (QsciCommand *cmd = standardCommands()->boundTo(key)) {
             if (cmd->key() == key)
                 cmd->setKey(0);
             else
                 cmd->setAlternateKey(0);
         }
+    }
 }
 
 std::string SourceEditor::Text8() const
@@ -71,7 +73,10 @@ void SourceEditor::SetText8(const std::string &Text)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
-size_t SourceEditor::SelectionStart() const { return static_cast<size_t>(SendScintilla(SCI_GETSELECTIONSTART)); }
+size_t SourceEditor::SelectionStart() const
+{
+    return static_cast<size_t>(SendScintilla(SCI_GETSELECTIONSTART));
+}
 
 size_t SourceEditor::SelectionLength() const
 {
@@ -83,11 +88,16 @@ void SourceEditor::SelectRange(size_t Start, size_t End)
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(Start), static_cast<long>(End));
 }
 
-size_t SourceEditor::CaretPosition() const { return static_cast<size_t>(SendScintilla(SCI_GETCURRENTPOS)); }
+size_t SourceEditor::CaretPosition() const
+{
+    return static_cast<size_t>(SendScintilla(SCI_GETCURRENTPOS));
+}
 
 int SourceEditor::CaretLine() const
 {
-    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(CaretPosition()))) + 1;
+    return static_cast<int>(
+               SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(CaretPosition()))) +
+           1;
 }
 
 void SourceEditor::MarkErrorLines(const std::vector<int> &Lines)

@@ -10,8 +10,9 @@ class SourceHighlighter;
 // The text area of the source window: 8-bit text kept with CR LF line ends,
 // line numbers, the language's colours and markers on the lines of compiler
 // errors. Ctrl+C, Ctrl+V and Ctrl+X are left to the main window's Edit menu.
-class SourceEditor : public QsciScintilla {
-public:
+class SourceEditor : public QsciScintilla
+{
+  public:
     explicit SourceEditor(QWidget *Parent = nullptr);
 
     // Whole text as 8-bit bytes, and replacing it (line ends become CR LF).
@@ -39,14 +40,14 @@ public:
     // Keyboard focus gained (true) or lost.
     std::function<void(bool)> FocusHook;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
     void contextMenuEvent(QContextMenuEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
 
-private:
+  private:
     SourceHighlighter *lexer_;
     int errorMarker_ = 0;
 };

@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int WordStyle(const std::string &Upper)
 {
@@ -125,7 +132,8 @@ void SourceHighlighter::StyleLine(const char *Line, int Length, unsigned char *S
             int j = i;
             bool dotted = false;
             std::string word;
-            while (j < Length && (IsLetter(Line[j]) || IsDigit(Line[j]) || Line[j] == '_' || Line[j] == '.')) {
+            while (j < Length &&
+                   (IsLetter(Line[j]) || IsDigit(Line[j]) || Line[j] == '_' || Line[j] == '.')) {
                 dotted = dotted || Line[j] == '.';
                 word += static_cast<char>(std::toupper(static_cast<unsigned char>(Line[j])));
                 ++j;
@@ -147,7 +155,8 @@ void SourceHighlighter::styleText(int start, int end)
     const int firstLine = static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
     start = static_cast<int>(ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine));
     std::vector<char> text(static_cast<size_t>(end - start) + 1);
-    ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, static_cast<long>(start), static_cast<long>(end), text.data());
+    ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, static_cast<long>(start), static_cast<long>(end),
+                      text.data());
     std::vector<unsigned char> styles(static_cast<size_t>(end - start), Default);
     int lineStart = 0;
     const int length = end - start;

@@ -4,8 +4,9 @@
 // Colours of the program language in the editor: keywords, built-in
 // functions, hardware properties (dotted names), text literals, numbers,
 // comments and inline code.
-class SourceHighlighter : public QsciLexerCustom {
-public:
+class SourceHighlighter : public QsciLexerCustom
+{
+  public:
     enum Style { Default = 0, Keyword, Builtin, Property, Text, Number, Comment, Inline, StyleCount };
 
     explicit SourceHighlighter(QObject *Parent = nullptr);

@@ -50,7 +50,10 @@ frmAddFile::frmAddFile(QWidget *Parent) : QDialog(Parent)
     resize(380, 120);
 }
 
-void frmAddFile::SetTitle(const std::string &Text) { labtitle_->setText(QString::fromLatin1(Text.c_str())); }
+void frmAddFile::SetTitle(const std::string &Text)
+{
+    labtitle_->setText(QString::fromLatin1(Text.c_str()));
+}
 
 void frmAddFile::Browse()
 {
@@ -58,8 +61,8 @@ void frmAddFile::Browse()
     std::string path, title;
     bool chosen = false;
     if (ShellWindow *main = MainWindow()) {
-        chosen = main->GetFileDialogName(folder, "Source Files (*.src)|*.src|All Files (*.*)|*.*", path, title, true,
-                                         "Select Source File to Add");
+        chosen = main->GetFileDialogName(folder, "Source Files (*.src)|*.src|All Files (*.*)|*.*", path,
+                                         title, true, "Select Source File to Add");
     } else {
         const QString file = QFileDialog::getOpenFileName(this, "Select Source File to Add",
                                                           QString::fromLatin1(folder.c_str()),

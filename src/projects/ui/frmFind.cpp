@@ -16,7 +16,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const char *const EndMessage = "Reached the end of the search area.  No more occurrences found.";
 }
 
@@ -109,8 +110,14 @@ void frmFind::FindWhat(const std::string &Text)
     txtFind_->setText(multiLine ? QString() : QString::fromLatin1(Text.c_str()));
 }
 
-std::string frmFind::FindText8() const { return txtFind_->text().toLatin1().toStdString(); }
-std::string frmFind::ReplaceText8() const { return txtReplace_->text().toLatin1().toStdString(); }
+std::string frmFind::FindText8() const
+{
+    return txtFind_->text().toLatin1().toStdString();
+}
+std::string frmFind::ReplaceText8() const
+{
+    return txtReplace_->text().toLatin1().toStdString();
+}
 
 void frmFind::ChooseArea(int Option)
 {

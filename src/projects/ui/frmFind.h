@@ -16,8 +16,9 @@ class SourceEditor;
 
 // Find and replace in the source text: a small window that stays above the
 // others, with the search area and options.
-class frmFind : public QDialog {
-public:
+class frmFind : public QDialog
+{
+  public:
     explicit frmFind(SourceEditor *Source, QWidget *Parent = nullptr);
 
     void Replace(bool IsReplace);
@@ -34,12 +35,12 @@ public:
     // Told when the window opens (true) and closes (false): the main window's Find Next.
     std::function<void(bool)> LoadedChanged;
 
-protected:
+  protected:
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
 
-private:
+  private:
     void Message(const std::string &Title);
     std::string FindText8() const;
     std::string ReplaceText8() const;

@@ -14,9 +14,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
-QString L1(const std::string &Text) { return QString::fromLatin1(Text.c_str()); }
+QString L1(const std::string &Text)
+{
+    return QString::fromLatin1(Text.c_str());
+}
 
 // Our logo: a blue rounded square with the letters MV.
 void DrawLogo(QPainter &P, const QRectF &Box)
@@ -139,7 +143,8 @@ void frmPrint::Header(QPainter &P)
     title.setPointSizeF(9);
     P.setFont(title);
     const QString program = L1(ProgramTitle);
-    P.drawText(QPointF(pageWidth_ - 36 - QFontMetricsF(title, printer_).horizontalAdvance(program), baseline), program);
+    P.drawText(QPointF(pageWidth_ - 36 - QFontMetricsF(title, printer_).horizontalAdvance(program), baseline),
+               program);
     P.setPen(QPen(Qt::black, 1.5));
     P.drawLine(QPointF(36, 38), QPointF(pageWidth_ - 36, 38));
     P.setPen(QPen(Qt::black));
@@ -159,8 +164,8 @@ void frmPrint::Footer(QPainter &P)
     const double baseline = pageHeight_ - 32 + m.ascent();
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
-    P.drawText(QPointF(36, baseline),
-               locale.toString(now.date(), QLocale::LongFormat) + "      " + locale.toString(now.time(), "hh:mm:ss AP"));
+    P.drawText(QPointF(36, baseline), locale.toString(now.date(), QLocale::LongFormat) + "      " +
+                                          locale.toString(now.time(), "hh:mm:ss AP"));
     const QString page = QString("Page:  %1").arg(page_);
     P.drawText(QPointF(pageWidth_ - 36 - m.horizontalAdvance(page), baseline), page);
     ++pagesPrinted_;

@@ -12,8 +12,9 @@ class QPushButton;
 // The print run: a small modal window with a progress bar and Cancel that
 // prints as soon as it is shown and closes itself when done. Coordinates are
 // points. Each copy is its own print job.
-class frmPrint : public QDialog {
-public:
+class frmPrint : public QDialog
+{
+  public:
     explicit frmPrint(QPrinter *Printer, QWidget *Parent = nullptr);
 
     std::string ProgramTitle = "(not defined)";
@@ -31,10 +32,10 @@ public:
     void Cancel() { cancelled_ = true; }
     int PagesPrinted() const { return pagesPrinted_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent *Event) override;
 
-private:
+  private:
     bool PrintCopy(bool NewJob, bool LastCopy);
     void Header(QPainter &P);
     void Footer(QPainter &P);

@@ -24,10 +24,17 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-QString L1(const std::string &Text) { return QString::fromLatin1(Text.c_str()); }
-std::string S8(const QString &Text) { return Text.toLatin1().toStdString(); }
+QString L1(const std::string &Text)
+{
+    return QString::fromLatin1(Text.c_str());
+}
+std::string S8(const QString &Text)
+{
+    return Text.toLatin1().toStdString();
+}
 
 template <class T> T *Named(T *Widget, const char *Name)
 {
@@ -35,7 +42,8 @@ template <class T> T *Named(T *Widget, const char *Name)
     return Widget;
 }
 
-QWidget *ListTab(QWidget *Parent, const char *Caption, QListWidget *List, QPushButton *Add, QPushButton *Remove)
+QWidget *ListTab(QWidget *Parent, const char *Caption, QListWidget *List, QPushButton *Add,
+                 QPushButton *Remove)
 {
     auto *tab = new QWidget(Parent);
     auto *layout = new QVBoxLayout(tab);
@@ -84,7 +92,8 @@ frmProject::frmProject(QWidget *Parent) : QDialog(Parent), Targets(InstalledTarg
     auto *symbolRemove = Named(new QPushButton("Remove", this), "cmdSymbolRemove");
     symbolAdd->setEnabled(false);
     symbolRemove->setEnabled(false);
-    tabProp_->addTab(ListTab(tabProp_, "Compiler Symbol Files:", lstSymbol_, symbolAdd, symbolRemove), "S&ymbol Files");
+    tabProp_->addTab(ListTab(tabProp_, "Compiler Symbol Files:", lstSymbol_, symbolAdd, symbolRemove),
+                     "S&ymbol Files");
 
     // Compiler
     auto *compiler = new QWidget(tabProp_);
@@ -206,7 +215,8 @@ void frmProject::LoadProject()
     } else {
         int selected = -1;
         for (size_t i = 0; i < Targets.size(); ++i) {
-            cmbTarget_->addItem(L1(Targets[i].Name + "  -  Version:  " + ShortTargetVersion(Targets[i].Version)));
+            cmbTarget_->addItem(
+                L1(Targets[i].Name + "  -  Version:  " + ShortTargetVersion(Targets[i].Version)));
             if (selected < 0 && Targets[i].Name == p.Target && Targets[i].Version == p.Version)
                 selected = static_cast<int>(i);
         }
@@ -247,7 +257,8 @@ void frmProject::FillLibraries()
     std::string name, version, target, targetVrs;
     bool inUse = false;
     for (int i = 0; lib.GetLibrary(i, name, version, target, targetVrs, inUse); ++i) {
-        auto *item = new QTreeWidgetItem(QStringList{L1(name), L1(version), L1(target + " [" + targetVrs + "]")});
+        auto *item =
+            new QTreeWidgetItem(QStringList{L1(name), L1(version), L1(target + " [" + targetVrs + "]")});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, inUse ? Qt::Checked : Qt::Unchecked);
         lstLibrary_->addTopLevelItem(item);
@@ -339,12 +350,13 @@ void frmProject::RemoveLibrary()
     if (selected.isEmpty() && lstLibrary_->currentItem() && lstLibrary_->currentItem()->isSelected())
         selected.append(lstLibrary_->currentItem());
     if (selected.isEmpty()) {
-        ShowMessage(PromptKind::Information, "Remove Library", "The library to remove must be first selected.");
+        ShowMessage(PromptKind::Information, "Remove Library",
+                    "The library to remove must be first selected.");
         return;
     }
     const std::string name = S8(selected.front()->text(0));
-    if (ShowPrompt(PromptKind::YesNo, "Remove Library", "Are you sure you want to remove the " + name + " Library?") !=
-        PromptAnswer::Yes)
+    if (ShowPrompt(PromptKind::YesNo, "Remove Library",
+                   "Are you sure you want to remove the " + name + " Library?") != PromptAnswer::Yes)
         return;
     const std::string error = ProjectLibrary().RemoveLibrary(name);
     if (!error.empty())

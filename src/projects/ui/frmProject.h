@@ -19,8 +19,9 @@ class QTreeWidget;
 // "Project Properties": the project record's title, program number, target,
 // sources, compiler and run options and libraries in six tabs. OK stores,
 // Cancel does not; both only hide the dialog.
-class frmProject : public QDialog {
-public:
+class frmProject : public QDialog
+{
+  public:
     explicit frmProject(QWidget *Parent = nullptr);
 
     bool IsSourceFilesChanged = false;
@@ -40,7 +41,7 @@ public:
     // The targets offered (the installed target list by default).
     std::vector<TargetEntry> Targets;
 
-private:
+  private:
     QTabWidget *tabProp_;
     QLineEdit *txtTitle_;
     QComboBox *cmbProgNumber_;

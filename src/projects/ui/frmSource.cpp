@@ -21,12 +21,13 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
-#include <Qsci/qscilexer.h>
 #include <QVBoxLayout>
+#include <Qsci/qscilexer.h>
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 const char *const SourceFilter = "Source Files (*.src)|*.src|All Files (*.*)|*.*";
 const QColor LibraryPaper(192, 255, 255);
@@ -43,8 +44,9 @@ bool AskFileName(const std::string &InitDir, std::string &Path, std::string &Tit
         return FileDialog()(InitDir, SourceFilter, Path, Title, "Save Source File");
     if (ShellWindow *main = MainWindow())
         return main->GetFileDialogName(InitDir, SourceFilter, Path, Title, false, "Save Source File");
-    const QString chosen = QFileDialog::getSaveFileName(nullptr, "Save Source File", QString::fromLatin1(InitDir.c_str()),
-                                                        "Source Files (*.src);;All Files (*.*)");
+    const QString chosen =
+        QFileDialog::getSaveFileName(nullptr, "Save Source File", QString::fromLatin1(InitDir.c_str()),
+                                     "Source Files (*.src);;All Files (*.*)");
     if (chosen.isEmpty())
         return false;
     Path = chosen.toLatin1().toStdString();
@@ -60,7 +62,10 @@ bool SameFolder(const std::string &A, const std::string &B)
 
 } // namespace
 
-void SetSourceFileDialog(SourceFileDialog Dialog) { FileDialog() = std::move(Dialog); }
+void SetSourceFileDialog(SourceFileDialog Dialog)
+{
+    FileDialog() = std::move(Dialog);
+}
 
 frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
 {
@@ -127,12 +132,13 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
         if (!loading_)
             fileChanged_ = true;
     });
-    connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int) { ShowLine(line + 1); });
+    connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this,
+            [this](int line, int) { ShowLine(line + 1); });
     rtbSource_->KeyHook = [this](QKeyEvent *e) {
         if (e->key() == Qt::Key_Insert)
-            QMetaObject::invokeMethod(this, [this] {
-                insLabel_->setText(rtbSource_->overwriteMode() ? "OVR" : "INS");
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { insLabel_->setText(rtbSource_->overwriteMode() ? "OVR" : "INS"); },
+                Qt::QueuedConnection);
         return chkHelp_->isChecked() && help_->KeyPressed(e);
     };
     rtbSource_->LeftClickHook = [this] {
@@ -150,11 +156,15 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     resize(760, 520);
 }
 
-frmSource::~frmSource() { delete help_; }
+frmSource::~frmSource()
+{
+    delete help_;
+}
 
 bool frmSource::IsLibraryIndex(int Index) const
 {
-    return Index >= 0 && static_cast<size_t>(Index) < files_.size() && files_[static_cast<size_t>(Index)].IsLibrary;
+    return Index >= 0 && static_cast<size_t>(Index) < files_.size() &&
+           files_[static_cast<size_t>(Index)].IsLibrary;
 }
 
 void frmSource::SetEntryText(int Index, const std::string &Text)
@@ -170,7 +180,10 @@ std::string frmSource::CurrentEntryText() const
     return files_[static_cast<size_t>(current_)].Display;
 }
 
-QString frmSource::LineText() const { return lineLabel_->text(); }
+QString frmSource::LineText() const
+{
+    return lineLabel_->text();
+}
 
 void frmSource::UpdateSourceFiles()
 {
@@ -306,9 +319,15 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
     ShowLine(LineNum);
 }
 
-void frmSource::ShowLine(int Line) { lineLabel_->setText(QString("Line: %1").arg(Line)); }
+void frmSource::ShowLine(int Line)
+{
+    lineLabel_->setText(QString("Line: %1").arg(Line));
+}
 
-int frmSource::InstantHelpState() const { return chkHelp_->isChecked() ? 1 : 0; }
+int frmSource::InstantHelpState() const
+{
+    return chkHelp_->isChecked() ? 1 : 0;
+}
 
 void frmSource::SetInstantHelp(int State)
 {
@@ -350,7 +369,8 @@ void frmSource::MarkErrors(const std::vector<std::pair<std::string, int>> &Error
 {
     errors_ = Errors;
     std::vector<int> lines;
-    if (!files_.empty() && !IsLibraryIndex(current_) && static_cast<size_t>(current_) < Project().Sources.size()) {
+    if (!files_.empty() && !IsLibraryIndex(current_) &&
+        static_cast<size_t>(current_) < Project().Sources.size()) {
         const std::string name = UpperText(Project().Sources[static_cast<size_t>(current_)]);
         for (const auto &[file, line] : Errors)
             if (UpperText(file) == name)
@@ -362,9 +382,8 @@ void frmSource::MarkErrors(const std::vector<std::pair<std::string, int>> &Error
 void frmSource::closeEvent(QCloseEvent *Event)
 {
     if (fileChanged_ &&
-        ShowPrompt(PromptKind::YesNo, "Save Source File?", "Do you wish to save the source file before closing this window?") ==
-            PromptAnswer::Yes)
-    {
+        ShowPrompt(PromptKind::YesNo, "Save Source File?",
+                   "Do you wish to save the source file before closing this window?") == PromptAnswer::Yes) {
         SaveCurrentSourceFile(false);
         if (fileChanged_) { // not saved: the window stays open with its text
             Event->ignore();

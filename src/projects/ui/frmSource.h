@@ -18,8 +18,9 @@ class clsHAL;
 // The source editor window: one file of the current project (or the
 // definition file of a library it uses, read-only) at a time, chosen in
 // cmbSource, with the instant help pane at its right.
-class frmSource : public QWidget {
-public:
+class frmSource : public QWidget
+{
+  public:
     explicit frmSource(QWidget *Parent = nullptr);
     ~frmSource() override;
 
@@ -61,10 +62,10 @@ public:
     std::function<void(const QPoint &)> ShowEditMenu;
     std::function<void()> Closed;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *Event) override;
 
-private:
+  private:
     void LoadFile(int Index);
     void HelpToggled(bool On);
     void ShowLine(int Line);
@@ -93,7 +94,7 @@ private:
 
 // The file dialog of the source window (save dialog); tests replace it.
 // Returns false when cancelled; else the full path and the file name.
-using SourceFileDialog = std::function<bool(const std::string &InitDir, const std::string &Filter,
-                                            std::string &FilePath, std::string &FileTitle,
-                                            const std::string &Title)>;
+using SourceFileDialog =
+    std::function<bool(const std::string &InitDir, const std::string &Filter, std::string &FilePath,
+                       std::string &FileTitle, const std::string &Title)>;
 void SetSourceFileDialog(SourceFileDialog Dialog);
