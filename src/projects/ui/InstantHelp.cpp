@@ -263,6 +263,8 @@ void InstantHelp::Unhighlight()
 
 void InstantHelp::Highlight(int Index)
 {
+    if (Index >= 0 && Index == highlighted_)
+        return; // already shown with its help text
     Unhighlight();
     QTreeWidget *list = ListInView();
     QTreeWidgetItem *item = list->topLevelItem(Index);
