@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -47,6 +49,26 @@ public:
 private:
     std::string_view line_;
 };
+
+// Reads the whole file into Content, reusing its storage.
+bool ReadSourceText(const std::string &Path, std::string &Content)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(Path, ec))
+        return false;
+    std::ifstream in(Path, std::ios::binary);
+    if (!in)
+        return false;
+    Content.clear();
+    if (auto size = std::filesystem::file_size(Path, ec); !ec)
+        Content.reserve(static_cast<size_t>(size));
+    char block[1 << 16];
+    while (in) {
+        in.read(block, sizeof block);
+        Content.append(block, static_cast<size_t>(in.gcount()));
+    }
+    return !in.bad();
+}
 
 } // namespace
 
@@ -95,7 +117,7 @@ std::string SourceReader::SourcePath(int n) const
 void SourceReader::OpenSource(const std::string &Path)
 {
     CloseSource();
-    if (!ReadWholeFile(Path, content_))
+    if (!ReadSourceText(Path, content_))
         FailFileAccess(Path);
     pos_ = 0;
     lineNumber = 0;
@@ -109,8 +131,7 @@ void SourceReader::CloseSource()
     if (!open_)
         return;
     open_ = false;
-    content_.clear();
-    content_.shrink_to_fit();
+    content_.clear(); // the storage serves the next file
     pos_ = 0;
 }
 

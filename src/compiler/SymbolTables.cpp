@@ -45,6 +45,9 @@ void CutInPlace(std::string &Text)
 bool IsReserved(std::string_view Name)
 {
     std::string_view cut = Name.substr(0, kNameWidth);
+    // Every reserved word is made of capital letters only.
+    if (cut.empty() || cut.back() < 'A' || cut.back() > 'Z')
+        return false;
     for (std::string_view r : kReserved)
         if (SameText(r, cut))
             return true;
