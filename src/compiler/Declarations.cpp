@@ -269,6 +269,7 @@ void DeclarationPass(Compiler &C)
 {
     SourceReader &r = C.reader;
     r.statementsRead = 0;
+    C.symbols.ReserveForSource(C.totalSize);
     for (int n = 1; n <= static_cast<int>(r.sources.size()); ++n) {
         r.OpenSource(r.SourcePath(n));
         int blockOfPass = 0;

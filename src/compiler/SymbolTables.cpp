@@ -87,6 +87,14 @@ void SymbolTables::IndexVariable(int i)
         varByNameFileUnd_.try_emplace(Key(r.name, r.file), i);
 }
 
+void SymbolTables::ReserveForSource(int64_t SourceBytes)
+{
+    // About one variable and one label per 64 characters; unused room is never touched.
+    size_t records = static_cast<size_t>(std::clamp<int64_t>(SourceBytes / 64, 0, int64_t{1} << 24));
+    variables_.reserve(records);
+    labels.reserve(records);
+}
+
 void SymbolTables::AddVariable(VariableRecord r)
 {
     CutInPlace(r.name);

@@ -56,6 +56,8 @@ struct VariableFound {
 // that keep the results of a scan in table order (the first record wins).
 class SymbolTables {
 public:
+    // Room for the records of about SourceBytes characters of source; a hint only.
+    void ReserveForSource(int64_t SourceBytes);
     const std::vector<VariableRecord> &Variables() const { return variables_; }
     std::vector<VariableRecord> &Variables() { return variables_; }
     std::vector<ProcessRecord> processes;
