@@ -18,7 +18,8 @@ constexpr size_t kDebugFlushSize = 1 << 20;
 void AppendNumber(std::string &out, int64_t value)
 {
     char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
 void AppendQuoted(std::string &out, std::string_view text)

@@ -108,7 +108,8 @@ private:
     void AppendDecimal(int64_t value)
     {
         char digits[24];
-        out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, static_cast<size_t>(end - digits));
     }
 
     std::string &out_;

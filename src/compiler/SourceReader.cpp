@@ -207,8 +207,8 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 return {true, ReadBadSymbol};
             }
             uint8_t type = dotted ? TokDotted : TokWord;
-            if (!dotted && name.size() <= 4 &&
-                (name == "OR" || name == "AND" || name == "BAND" || name == "BXOR"))
+            if (!dotted && (SameText(name, "OR") || SameText(name, "AND") || SameText(name, "BAND") ||
+                            SameText(name, "BXOR")))
                 type = TokOperator;
             stmt.type[k] = type;
             stmt.count = ++k;
