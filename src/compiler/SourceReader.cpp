@@ -16,11 +16,16 @@ const std::string kEmpty;
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; } // after Upper
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-// Characters that continue a name: letters, digits, "_" and ".".
-constexpr std::array<bool, 256> kNameChar = [] {
-    std::array<bool, 256> t{};
+// Classes of the characters that continue a name (0: any other character).
+enum : uint8_t { kNameOther = 1, kNameLower = 2, kNameUnderscore = 4, kNameDot = 8 };
+constexpr std::array<uint8_t, 256> kNameChar = [] {
+    std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c)
-        t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+        t[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? kNameOther
+               : c >= 'a' && c <= 'z'                          ? kNameLower
+               : c == '_'                                       ? kNameUnderscore
+               : c == '.'                                       ? kNameDot
+                                                                : 0;
     return t;
 }();
 
@@ -185,27 +190,25 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
             return {k > 0, ReadOk};
         if (IsLetter(c) || c == '.') {
             size_t first = p;
-            for (++p; p < Line.size() && kNameChar[static_cast<unsigned char>(line[p])]; ++p) {
+            unsigned seen = kNameChar[static_cast<unsigned char>(line[p])];
+            for (++p; p < Line.size(); ++p) {
+                uint8_t kind = kNameChar[static_cast<unsigned char>(line[p])];
+                if (kind == 0)
+                    break;
+                seen |= kind;
             }
+            bool dotted = (seen & kNameDot) != 0, underscore = (seen & kNameUnderscore) != 0;
+            if (dotted && underscore)
+                return {true, ReadBadSymbol};
             // Built in place so the token keeps the storage of earlier lines.
             std::string &name = stmt.text[k];
             if (c == '.' && !withStack_.empty())
                 name = withStack_.back();
             size_t from = name.size();
             name.append(line + first, p - first);
-            bool dotted = false, underscore = false;
-            for (char *d = name.data() + from, *end = name.data() + name.size(); d != end; ++d) {
-                if (*d >= 'a' && *d <= 'z')
-                    *d = static_cast<char>(*d - 'a' + 'A');
-                else if (*d == '_')
-                    underscore = true;
-                else if (*d == '.')
-                    dotted = true;
-            }
-            if (dotted && underscore) {
-                name.clear();
-                return {true, ReadBadSymbol};
-            }
+            if (seen & kNameLower)
+                for (size_t i = from; i < name.size(); ++i)
+                    name[i] = Upper(name[i]);
             uint8_t type = dotted ? TokDotted : TokWord;
             if (!dotted && (SameText(name, "OR") || SameText(name, "AND") || SameText(name, "BAND") ||
                             SameText(name, "BXOR")))
