@@ -34,7 +34,6 @@ int64_t Emit(Compiler &C, std::string_view Text)
 {
     int64_t at = static_cast<int64_t>(C.code.size());
     C.code.append(Text);
-    C.statementText.append(Text);
     if (static_cast<int64_t>(C.code.size()) >= C.target.size)
         ReportError(C, 1030);
     return at;
@@ -45,7 +44,6 @@ int64_t EmitOp(Compiler &C, Op op, std::string_view A, std::string_view B)
     int64_t at = static_cast<int64_t>(C.code.size());
     std::string_view code = vtp::Code(op);
     C.code.append(code).append(A).append(B);
-    C.statementText.append(code).append(A).append(B);
     if (static_cast<int64_t>(C.code.size()) >= C.target.size)
         ReportError(C, 1030);
     return at;
@@ -58,7 +56,8 @@ void EndStatement(Compiler &C)
     std::string &out = C.debugBuffer;
     AppendNumber(out, C.statementStart);
     out += ',';
-    AppendQuoted(out, C.statementText);
+    // The code of the statement: everything emitted since the previous one ended.
+    AppendQuoted(out, std::string_view(C.code).substr(static_cast<size_t>(C.statementStart)));
     out += ',';
     AppendNumber(out, C.reader.lineNumber);
     out += ',';
@@ -69,7 +68,6 @@ void EndStatement(Compiler &C)
     if (out.size() >= kDebugFlushSize)
         FlushDebugRecords(C);
     C.statementStart = static_cast<int64_t>(C.code.size());
-    C.statementText.clear();
     if (++C.endedSinceProgress >= 10) {
         C.endedSinceProgress = 0;
         ShowCodeProgress(C);

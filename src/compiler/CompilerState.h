@@ -45,8 +45,7 @@ struct Compiler {
 
     // Object code.
     std::string code;
-    int64_t statementStart = 0;
-    std::string statementText;
+    int64_t statementStart = 0; // code of the current statement starts here
     int endedSinceProgress = 0;
     std::vector<Fixup> fixups;
     int64_t internalLabels = 0;

@@ -596,7 +596,6 @@ void CodePass(Compiler &C)
     C.code.clear();
     C.code.reserve(static_cast<size_t>(std::clamp<int64_t>(C.totalSize, 0, C.target.size)));
     C.statementStart = 0;
-    C.statementText.clear();
     std::string start;
     for (const ProcessRecord &p : C.symbols.processes)
         if (p.startFlag != 0) {
