@@ -1,7 +1,6 @@
 #include "SourceReader.h"
 
 #include "CompilerFailure.h"
-#include "INIdata.h"
 
 #include <algorithm>
 #include <array>
