@@ -1,19 +1,12 @@
 #include "BootLoader.h"
 
+#include "MiscStuff.h"
+
 namespace mvsim {
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+int HexDigit(char c) { return HexDigitValue(c); }
 
 } // namespace
 

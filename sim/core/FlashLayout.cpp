@@ -1,6 +1,7 @@
 #include "FlashLayout.h"
 
 #include "LeadingNumber.h"
+#include "MiscStuff.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,16 +37,8 @@ FlashItem PaddedTextItem(uint32_t id, uint32_t type, const std::string &text)
     return {id, type, data};
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
-}
+// Not a hex digit counts as 0.
+int HexValue(char c) { return std::max(0, HexDigitValue(c)); }
 
 } // namespace
 

@@ -8,31 +8,11 @@ namespace mvsim {
 namespace {
 
 // A number of 1 to 9 digits, nothing else.
-bool ParseDigits(std::string_view text, int &value)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
+bool ParseDigits(std::string_view text, int &value) { return ParseDecimalDigits(text, value); }
 
 std::string Err(const std::string &reason) { return "Err=" + reason; }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+int HexDigit(char c) { return HexDigitValue(c); }
 
 } // namespace
 

@@ -19,22 +19,7 @@ std::string JoinPath(const std::string &dir, const std::string &file)
 
 int Int(const std::string &text) { return static_cast<int>(LeadingInteger(text)); }
 
-std::vector<std::string> FileLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t len = end - start;
-        if (len > 0 && text[start + len - 1] == '\r')
-            --len;
-        lines.emplace_back(text, start, len);
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> FileLines(const std::string &text) { return SplitFileLines(text); }
 
 bool LoadComm(const std::string &path, SimTarget &t, std::string &error)
 {

@@ -14,18 +14,7 @@ namespace
 {
 
 // Whole decimal number of 1 to 9 digits making up all of Text.
-bool ReadDigits(std::string_view text, int &value)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
+bool ReadDigits(std::string_view text, int &value) { return ParseDecimalDigits(text, value); }
 
 bool IsQuery(std::string_view part)
 {

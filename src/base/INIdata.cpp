@@ -10,24 +10,6 @@
 
 namespace {
 
-// Splits file text into lines at LF, dropping a CR before it; a final line
-// without a line end counts, an empty text after the last line end does not.
-std::vector<std::string> SplitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t len = end - start;
-        if (len > 0 && text[start + len - 1] == '\r')
-            --len;
-        lines.emplace_back(text, start, len);
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool IsHeader(const std::string &line) { return !line.empty() && line[0] == '['; }
 
@@ -46,6 +28,25 @@ std::string OneLine(std::string text)
 }
 
 } // namespace
+
+// Splits file text into lines at LF, dropping a CR before it; a final line
+// without a line end counts, an empty text after the last line end does not.
+std::vector<std::string> SplitFileLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t len = end - start;
+        if (len > 0 && text[start + len - 1] == '\r')
+            --len;
+        lines.emplace_back(text, start, len);
+        start = end + 1;
+    }
+    return lines;
+}
 
 bool ReadWholeFile(const std::string &Path, std::string &Content)
 {
@@ -106,7 +107,7 @@ std::optional<std::string> FindSettingsValue(const std::string &Section, const s
     const std::string header = "[" + UpperText(Section) + "]";
     const std::string key = UpperText(Key);
     bool inSection = false;
-    for (const std::string &line : SplitLines(text)) {
+    for (const std::string &line : SplitFileLines(text)) {
         if (line.empty())
             continue;
         if (IsHeader(line)) {
@@ -141,7 +142,7 @@ void WPPS(const std::string &Section, const std::string &Key, const std::string 
     const std::string keyLine = OneLine(Key) + "=" + OneLine(Value) + "\r\n";
     bool inSection = false, keySeen = false, written = false;
     std::string out;
-    for (const std::string &line : SplitLines(text)) {
+    for (const std::string &line : SplitFileLines(text)) {
         if (!line.empty() && !IsHeader(line)) {
             size_t eq = line.find('=');
             if (eq == std::string::npos)

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 // Settings files: sections in square brackets, key lines "key=value", names
 // matched without regard to case, first match in file order wins. Each call
@@ -28,6 +29,10 @@ void WPPS(const std::string &Section, const std::string &Key, const std::string 
 // Writes Content to Path through a temporary file beside it and a rename, so a
 // failure never leaves a half-written file. Returns false when it could not.
 bool WriteFileReplacing(const std::string &Path, const std::string &Content);
+
+// Lines of file text split at LF, a CR before it dropped; a final line without
+// a line end counts, an empty text after the last line end does not.
+std::vector<std::string> SplitFileLines(const std::string &text);
 
 // Reads a whole file as bytes; false when it cannot be opened or read (a folder
 // is not a file).

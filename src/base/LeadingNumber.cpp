@@ -1,5 +1,7 @@
 #include "LeadingNumber.h"
 
+#include "MiscStuff.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,13 +11,7 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+int HexValue(char c) { return HexDigitValue(c); }
 
 size_t SkipBlanks(std::string_view text)
 {

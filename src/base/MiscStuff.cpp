@@ -205,3 +205,27 @@ void WaitMs(uint32_t Ms)
     while (TicksSince(start, TickCount()) <= Ms)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool ParseDecimalDigits(std::string_view Text, int &Value)
+{
+    if (Text.empty() || Text.size() > 9)
+        return false;
+    Value = 0;
+    for (char c : Text) {
+        if (c < '0' || c > '9')
+            return false;
+        Value = Value * 10 + (c - '0');
+    }
+    return true;
+}

@@ -44,6 +44,11 @@ void WaitMs(uint32_t Ms);
 // Replaces the tick source (tests simulate the wrap); nullptr restores the clock.
 void SetTickSource(std::function<uint32_t()> Source);
 
+// Value of one hexadecimal digit, or -1 for any other character.
+int HexDigitValue(char c);
+// A whole decimal number of 1 to 9 digits making up all of Text; false otherwise.
+bool ParseDecimalDigits(std::string_view Text, int &Value);
+
 // Upper case of Latin-1 text, and trimming of blanks (spaces) at both ends.
 std::string UpperText(std::string_view Text);
 std::string TrimBlanks(std::string_view Text);

@@ -1,5 +1,7 @@
 #include "ZeDeda.h"
 
+#include "MiscStuff.h"
+
 uint32_t cByteWord(std::span<const uint8_t> Bytes, size_t Offset)
 {
     if (Offset > Bytes.size() || Bytes.size() - Offset < 4)
@@ -8,16 +10,7 @@ uint32_t cByteWord(std::span<const uint8_t> Bytes, size_t Offset)
            uint32_t(Bytes[Offset + 2]) << 16 | uint32_t(Bytes[Offset + 3]) << 24;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+int HexValue(char c) { return HexDigitValue(c); }
 
 bool cStringByte(std::string_view Text, std::span<uint8_t> Bytes, size_t Start, size_t Count)
 {
