@@ -17,7 +17,7 @@ bool ParseDouble(const std::string &text, double &value)
 
 } // namespace
 
-bool ParseFaultSpec(const std::string &text, FaultSpec &spec, std::string &error)
+bool ParseFaultSpec(const std::string &text, FaultSpec &faults, std::string &error)
 {
     FaultSpec result;
     for (const std::string &field : ParseFields(text, ',', 100)) {
@@ -50,11 +50,11 @@ bool ParseFaultSpec(const std::string &text, FaultSpec &spec, std::string &error
             return false;
         }
     }
-    spec = result;
+    faults = result;
     return true;
 }
 
-FaultInjector::FaultInjector(const FaultSpec &spec) : spec_(spec), state_(spec.seed * 0x9E3779B97F4A7C15ULL + 1) {}
+FaultInjector::FaultInjector(const FaultSpec &faults) : faults_(faults), state_(faults.seed * 0x9E3779B97F4A7C15ULL + 1) {}
 
 double FaultInjector::Next()
 {
@@ -68,9 +68,9 @@ double FaultInjector::Next()
 
 bool FaultInjector::Apply(std::string &packet, char delimiter)
 {
-    if (spec_.drop > 0 && Next() < spec_.drop)
+    if (faults_.drop > 0 && Next() < faults_.drop)
         return false;
-    if (spec_.garble > 0 && Next() < spec_.garble && packet.size() > 1) {
+    if (faults_.garble > 0 && Next() < faults_.garble && packet.size() > 1) {
         const size_t at = static_cast<size_t>(Next() * static_cast<double>(packet.size() - 1));
         char c = packet[at];
         // another printable character, never the delimiter
@@ -79,7 +79,7 @@ bool FaultInjector::Apply(std::string &packet, char delimiter)
         while (c == delimiter || c == packet[at]);
         packet[at] = c;
     }
-    if (spec_.lose > 0 && Next() < spec_.lose && !packet.empty())
+    if (faults_.lose > 0 && Next() < faults_.lose && !packet.empty())
         packet.pop_back();
     return true;
 }

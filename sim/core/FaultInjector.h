@@ -16,20 +16,20 @@ struct FaultSpec {
 
 // Reads "drop=0.01,garble=0.01,lose=0.001,delay=300,seed=7" (any subset, any order).
 // False with a reason for an unknown key or a value out of range.
-bool ParseFaultSpec(const std::string &text, FaultSpec &spec, std::string &error);
+bool ParseFaultSpec(const std::string &text, FaultSpec &faults, std::string &error);
 
 // Applies the faults to answers, the same faults for the same seed and answers.
 class FaultInjector {
 public:
-    explicit FaultInjector(const FaultSpec &spec = {});
+    explicit FaultInjector(const FaultSpec &faults = {});
     // `packet` is an answer with its delimiter at the end. False when it is dropped;
     // otherwise it may come back garbled or without its delimiter.
     bool Apply(std::string &packet, char delimiter);
-    int DelayMs() const { return spec_.delayMs; }
+    int DelayMs() const { return faults_.delayMs; }
 
 private:
     double Next(); // uniform in [0, 1)
-    FaultSpec spec_;
+    FaultSpec faults_;
     uint64_t state_;
 };
 

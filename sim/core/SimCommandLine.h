@@ -7,7 +7,7 @@
 namespace mvsim {
 
 // mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]
-//       [--fault SPEC] [--targets DIR] [--version V] [--any-baud]
+//       [--fault LIST] [--targets DIR] [--version V] [--any-baud]
 struct SimCommandLine {
     int type = 0;
     std::string link;

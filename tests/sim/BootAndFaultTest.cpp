@@ -85,18 +85,18 @@ TEST(TekHexRecord, WellFormedRecordsOnly)
 
 TEST(FaultSpecText, ParsesKnownFaultsAndRefusesTheRest)
 {
-    mvsim::FaultSpec spec;
+    mvsim::FaultSpec faults;
     std::string error;
-    ASSERT_TRUE(mvsim::ParseFaultSpec("drop=0.01,garble=0.02,lose=0.001,delay=300,seed=7", spec, error));
-    EXPECT_DOUBLE_EQ(spec.drop, 0.01);
-    EXPECT_DOUBLE_EQ(spec.garble, 0.02);
-    EXPECT_DOUBLE_EQ(spec.lose, 0.001);
-    EXPECT_EQ(spec.delayMs, 300);
-    EXPECT_EQ(spec.seed, 7u);
+    ASSERT_TRUE(mvsim::ParseFaultSpec("drop=0.01,garble=0.02,lose=0.001,delay=300,seed=7", faults, error));
+    EXPECT_DOUBLE_EQ(faults.drop, 0.01);
+    EXPECT_DOUBLE_EQ(faults.garble, 0.02);
+    EXPECT_DOUBLE_EQ(faults.lose, 0.001);
+    EXPECT_EQ(faults.delayMs, 300);
+    EXPECT_EQ(faults.seed, 7u);
     for (const char *bad : {"drop=2", "drop=-0.1", "drop", "drop=x", "noise=0.1", "delay=-5", "seed=1.5x"})
-        EXPECT_FALSE(mvsim::ParseFaultSpec(bad, spec, error)) << bad;
-    EXPECT_TRUE(mvsim::ParseFaultSpec("", spec, error));
-    EXPECT_FALSE(spec.Any());
+        EXPECT_FALSE(mvsim::ParseFaultSpec(bad, faults, error)) << bad;
+    EXPECT_TRUE(mvsim::ParseFaultSpec("", faults, error));
+    EXPECT_FALSE(faults.Any());
 }
 
 class FaultTest : public SimFixture {
@@ -116,15 +116,15 @@ protected:
 
 TEST_F(FaultTest, SameSeedSameFaults)
 {
-    mvsim::FaultSpec spec;
-    spec.drop = 0.2;
-    spec.garble = 0.2;
-    spec.lose = 0.2;
-    spec.seed = 7;
-    const std::string first = Run(spec, 200);
-    EXPECT_EQ(Run(spec, 200), first);
-    spec.seed = 8;
-    EXPECT_NE(Run(spec, 200), first);
+    mvsim::FaultSpec faults;
+    faults.drop = 0.2;
+    faults.garble = 0.2;
+    faults.lose = 0.2;
+    faults.seed = 7;
+    const std::string first = Run(faults, 200);
+    EXPECT_EQ(Run(faults, 200), first);
+    faults.seed = 8;
+    EXPECT_NE(Run(faults, 200), first);
     // every kind of fault happened
     EXPECT_NE(first.find("-\n"), std::string::npos);
     EXPECT_NE(first.find("15\n"), std::string::npos); // lost delimiter
@@ -151,9 +151,9 @@ TEST_F(FaultTest, EachFaultDoesWhatItSays)
 
 TEST_F(FaultTest, DelayHoldsEveryAnswer)
 {
-    mvsim::FaultSpec spec;
-    spec.delayMs = 300;
-    Make(1, "", false, spec);
+    mvsim::FaultSpec faults;
+    faults.delayMs = 300;
+    Make(1, "", false, faults);
     EXPECT_EQ(Exchange("?T", 299'999), "");
     EXPECT_EQ(Pass(1), "MVOK\r");
 }
