@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -50,17 +49,25 @@ std::vector<std::string> SplitFileLines(const std::string &text)
 
 bool ReadWholeFile(const std::string &Path, std::string &Content)
 {
+    Content.clear();
     std::error_code ec;
     if (std::filesystem::is_directory(Path, ec))
         return false;
     std::ifstream in(Path, std::ios::binary);
     if (!in)
         return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad())
+    // Read in blocks into Content's own storage, so callers reading many files reuse it.
+    if (auto size = std::filesystem::file_size(Path, ec); !ec)
+        Content.reserve(static_cast<size_t>(size));
+    char block[1 << 16];
+    while (in) {
+        in.read(block, sizeof block);
+        Content.append(block, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        Content.clear();
         return false;
-    Content = buf.str();
+    }
     return true;
 }
 

@@ -34,6 +34,6 @@ bool WriteFileReplacing(const std::string &Path, const std::string &Content);
 // a line end counts, an empty text after the last line end does not.
 std::vector<std::string> SplitFileLines(const std::string &text);
 
-// Reads a whole file as bytes; false when it cannot be opened or read (a folder
-// is not a file).
+// Reads a whole file as bytes into Content, reusing its storage; false, with
+// Content empty, when it cannot be opened or read (a folder is not a file).
 bool ReadWholeFile(const std::string &Path, std::string &Content);

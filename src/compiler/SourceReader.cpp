@@ -1,6 +1,7 @@
 #include "SourceReader.h"
 
 #include "CompilerFailure.h"
+#include "INIdata.h"
 
 #include <algorithm>
 #include <array>
@@ -54,25 +55,6 @@ private:
     std::string_view line_;
 };
 
-// Reads the whole file into Content, reusing its storage.
-bool ReadSourceText(const std::string &Path, std::string &Content)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(Path, ec))
-        return false;
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-        return false;
-    Content.clear();
-    if (auto size = std::filesystem::file_size(Path, ec); !ec)
-        Content.reserve(static_cast<size_t>(size));
-    char block[1 << 16];
-    while (in) {
-        in.read(block, sizeof block);
-        Content.append(block, static_cast<size_t>(in.gcount()));
-    }
-    return !in.bad();
-}
 
 } // namespace
 
@@ -121,7 +103,7 @@ std::string SourceReader::SourcePath(int n) const
 void SourceReader::OpenSource(const std::string &Path)
 {
     CloseSource();
-    if (!ReadSourceText(Path, content_))
+    if (!ReadWholeFile(Path, content_))
         FailFileAccess(Path);
     pos_ = 0;
     lineNumber = 0;
