@@ -81,6 +81,14 @@ class VtpCluster
     uint64_t now_ = 0;
     int fault_ = 0; // set by operand access during one instruction
     std::string faultText_;
+    // Keeps the first fault of the instruction; later ones add nothing.
+    void NoteFault(int code, const std::string &why)
+    {
+        if (!fault_) {
+            fault_ = code;
+            faultText_ = why;
+        }
+    }
 };
 
 } // namespace mvsim

@@ -32,10 +32,7 @@ void CapText(std::string &text, size_t limit)
 StackEntry *VtpCluster::Entry(Vtp &vtp, int depth)
 {
     if (depth < 0 || depth >= static_cast<int>(vtp.stack.size())) {
-        if (!fault_) {
-            fault_ = kFaultStack;
-            faultText_ = "stack entry " + std::to_string(depth) + " does not exist";
-        }
+        NoteFault(kFaultStack, "stack entry " + std::to_string(depth) + " does not exist");
         return nullptr;
     }
     return &vtp.stack[vtp.stack.size() - 1 - static_cast<size_t>(depth)];
@@ -44,10 +41,7 @@ StackEntry *VtpCluster::Entry(Vtp &vtp, int depth)
 bool VtpCluster::Push(Vtp &vtp, StackEntry entry)
 {
     if (static_cast<int>(vtp.stack.size()) >= limits_.stackEntries) {
-        if (!fault_) {
-            fault_ = kFaultStack;
-            faultText_ = "stack overflow";
-        }
+        NoteFault(kFaultStack, "stack overflow");
         return false;
     }
     vtp.stack.push_back(std::move(entry));
@@ -130,10 +124,7 @@ std::string VtpCluster::Text(Vtp &vtp, const Operand &op)
         } else if (port_->GetProperty(op.index, op.place == Place::PropS, value, error)) {
             return value;
         }
-        if (!fault_) {
-            fault_ = kFaultProperty;
-            faultText_ = "property " + std::to_string(op.index) + ": " + error;
-        }
+        NoteFault(kFaultProperty, "property " + std::to_string(op.index) + ": " + error);
         return std::string();
     }
     default:
@@ -166,17 +157,11 @@ void VtpCluster::StoreNumber(Vtp &vtp, const Operand &dst, double value)
         std::string error = "no instrument";
         if (port_ && port_->SetProperty(dst.index, false, ValueText(value), error))
             return;
-        if (!fault_) {
-            fault_ = kFaultProperty;
-            faultText_ = "property " + std::to_string(dst.index) + ": " + error;
-        }
+        NoteFault(kFaultProperty, "property " + std::to_string(dst.index) + ": " + error);
         return;
     }
     default:
-        if (!fault_) {
-            fault_ = kFaultBadCode;
-            faultText_ = "destination cannot be written";
-        }
+        NoteFault(kFaultBadCode, "destination cannot be written");
         return;
     }
 }
@@ -211,17 +196,11 @@ void VtpCluster::StoreText(Vtp &vtp, const Operand &dst, std::string value)
         std::string error = "no instrument";
         if (port_ && port_->SetProperty(dst.index, true, value, error))
             return;
-        if (!fault_) {
-            fault_ = kFaultProperty;
-            faultText_ = "property " + std::to_string(dst.index) + ": " + error;
-        }
+        NoteFault(kFaultProperty, "property " + std::to_string(dst.index) + ": " + error);
         return;
     }
     default:
-        if (!fault_) {
-            fault_ = kFaultBadCode;
-            faultText_ = "destination cannot be written";
-        }
+        NoteFault(kFaultBadCode, "destination cannot be written");
         return;
     }
 }
