@@ -161,6 +161,14 @@ TEST_F(DeviceCommandTest, WriteToFlashAsksBeforeOverwriting)
     EXPECT_EQ(shell.Prompts[0].Text, "You are about to overwrite an existing program.  Do you wish to continue?");
     EXPECT_EQ(shell.Panel1, "Done.");
 
+    // The write restarts the start-up program on VTP 1, whose launcher stops
+    // every other VTP; let it end before starting the stored program.
+    QElapsedTimer clock;
+    clock.start();
+    while (RunState(1) != "0" && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(RunState(1), "0");
+
     // The stored program runs by its number on the project's VTP.
     shell.InputReplies = {"511"};
     ProgramCommand(4);
