@@ -328,13 +328,18 @@ void AllocateRegisters(Compiler &C)
         if (inMap(r, size, [&](size_t i) { return static_cast<bool>(used[i]); }))
             ReportError(C, 1024);
     }
+    // Function results are numbered without GlobalVarOffset, so they lie in the
+    // same register numbers as these variables: a variable reaching one of them
+    // would be overwritten by a call, and counts as running out of registers.
     c = 1;
     for (VariableRecord &v : C.symbols.Variables()) {
         if (v.kind != 'V' && v.kind != 'G')
             continue;
         v.location = std::string("G") + v.dataType + std::to_string(c);
-        c += v.dataType == 'S' ? R : 1;
-        if (c > static_cast<int64_t>(t.localVar) + 1) {
+        int64_t size = v.dataType == 'S' ? R : 1;
+        bool taken = inMap(c, size, [&](size_t i) { return static_cast<bool>(used[i]); });
+        c += size;
+        if (taken || c > static_cast<int64_t>(t.localVar) + 1) {
             ReportError(C, 1024);
             break;
         }

@@ -72,6 +72,44 @@ TEST(DeclarationsTest, FunctionResultsCountDownFromTheTopOfTheGlobalSpace)
     EXPECT_EQ(r.errorLines, (std::vector<std::string>{Error(1024, 10)}));
 }
 
+// MV-SHARED: LocalVar 10, GlobalVar 6, String 8 (two registers a text). Function
+// results count down from register 6 in the registers the variables count up in:
+// a variable reaching a result's register is refused rather than shared.
+TEST(DeclarationsTest, VariablesNeverShareRegistersWithFunctionResults)
+{
+    auto declare = [](const char *kind, const char *type, int count, char first) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string(kind) + " " + type + " " + static_cast<char>(first + i) + "\n";
+        return text;
+    };
+    const std::string numericF = "FUNCTION NUMERIC F\nEND FUNCTION\n"; // GN6
+    const std::string textF = "FUNCTION STRING F\nEND FUNCTION\n";     // GS5: registers 5 and 6
+    struct {
+        std::string globals, locals;
+        int errorLine; // 0: compiles
+    } rows[] = {
+        {numericF, declare("LOCAL", "NUMERIC", 5, 'A'), 0},
+        {numericF + declare("GLOBAL", "NUMERIC", 3, 'A'), declare("LOCAL", "NUMERIC", 3, 'M'), 10},
+        {textF, declare("LOCAL", "NUMERIC", 4, 'A'), 0},
+        {textF, declare("LOCAL", "NUMERIC", 3, 'A') + declare("LOCAL", "STRING", 1, 'S'), 8},
+        {textF, declare("LOCAL", "NUMERIC", 3, 'A') + declare("LOCAL", "NUMERIC", 1, 'S') +
+                    declare("LOCAL", "NUMERIC", 1, 'T'), 9},
+        {"", declare("LOCAL", "NUMERIC", 10, 'A'), 0},
+    };
+    for (const auto &row : rows) {
+        TempProject p;
+        p.Option("Target", "MV-SHARED");
+        p.Option("Version", "1");
+        p.Source("main.src", row.globals + "PROCESS P\n" + row.locals + "END PROCESS\n");
+        Result r = p.Compile("CD");
+        std::vector<std::string> expected;
+        if (row.errorLine)
+            expected.push_back(Error(1024, row.errorLine));
+        EXPECT_EQ(r.errorLines, expected) << row.globals << row.locals;
+    }
+}
+
 TEST(SymbolTablesTest, FindVariableTakesTheFirstVisibleRecord)
 {
     SymbolTables t;
