@@ -172,9 +172,11 @@ void ExportOrImport(Compiler &C, bool isExport)
     std::string scope = C.CurrentScope();
     if (!NameAccepted(C, 2, scope))
         return;
-    int32_t reg = CheckedInt32(std::floor(LeadingNumber(s.Text(3))));
-    if (reg < 1 || reg > C.target.globalVar)
+    // Compared before any conversion: a register far out of range is 1026, not an overflow.
+    double value = std::floor(LeadingNumber(s.Text(3)));
+    if (!(value >= 1 && value <= C.target.globalVar))
         return ReportError(C, 1026);
+    int32_t reg = static_cast<int32_t>(value);
     int64_t at = static_cast<int64_t>(reg) + C.target.globalVarOffset;
     if (at > INT32_MAX || at < INT32_MIN)
         FailOverflow();
