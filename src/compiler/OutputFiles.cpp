@@ -36,13 +36,6 @@ int64_t CoveredRegisters(std::vector<std::pair<int64_t, int64_t>> spans, int64_t
     return covered;
 }
 
-std::string Percent(int64_t part, int64_t whole)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", whole > 0 ? 100.0 * static_cast<double>(part) / whole : 0.0);
-    return buf;
-}
-
 // The register number of a location "GN12" / "GS7"; false when it has fewer than 3 characters.
 bool RegisterOf(const std::string &location, int64_t &reg)
 {
@@ -57,6 +50,17 @@ bool RegisterOf(const std::string &location, int64_t &reg)
 }
 
 } // namespace
+
+std::string PercentText(int64_t Part, int64_t Whole)
+{
+    if (Whole <= 0 || Part <= 0)
+        return "0.0";
+    // Tenths of a percent, computed exactly; a half rounds up.
+    int64_t tenths = Part * 1000 / Whole;
+    if (2 * (Part * 1000 % Whole) >= Whole)
+        ++tenths;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
 
 namespace {
 
@@ -197,9 +201,9 @@ std::string SummaryText(const Compiler &C)
     int64_t length = static_cast<int64_t>(C.code.size());
     std::string out;
     for (const std::string &field :
-         {std::to_string(length), Percent(length, t.size), std::to_string(localNum), std::to_string(localText),
-          Percent(CoveredRegisters(local, 1, t.localVar), t.localVar), std::to_string(globalNum),
-          std::to_string(globalText), Percent(CoveredRegisters(global, 1, t.globalVar), t.globalVar)})
+         {std::to_string(length), PercentText(length, t.size), std::to_string(localNum), std::to_string(localText),
+          PercentText(CoveredRegisters(local, 1, t.localVar), t.localVar), std::to_string(globalNum),
+          std::to_string(globalText), PercentText(CoveredRegisters(global, 1, t.globalVar), t.globalVar)})
         out += field + "|";
     return out;
 }

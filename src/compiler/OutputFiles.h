@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct Compiler;
@@ -11,3 +12,6 @@ void WriteSymbolFile(Compiler &C);
 void WriteProgramFile(Compiler &C);
 // "length|pct|numerics|texts|pct|numerics|texts|pct|"
 std::string SummaryText(const Compiler &C);
+// Part as a percentage of Whole in the form "###0.0" (a half rounds up); "0.0"
+// when Whole is not positive.
+std::string PercentText(int64_t Part, int64_t Whole);

@@ -1,6 +1,7 @@
 // Symbol, program and debug files and the size summary.
 
 #include "CompilerTestSupport.h"
+#include "OutputFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,19 @@ TEST(OutputFilesTest, SummaryPercentOfSize)
     ASSERT_EQ(r.errors, 0);
     EXPECT_EQ(r.code.size(), 2504u);
     EXPECT_EQ(r.summary.substr(0, 10), "2504|25.0|");
+}
+
+TEST(OutputFilesTest, PercentagesHaveOneDecimalAndRoundHalvesUp)
+{
+    struct {
+        int64_t part, whole;
+        const char *text;
+    } rows[] = {
+        {2500, 10000, "25.0"}, {49, 400, "12.3"}, {1, 2000, "0.1"}, {1, 3, "33.3"},  {2, 3, "66.7"},
+        {3, 2000, "0.2"},      {1, 8, "12.5"},    {400, 400, "100.0"}, {0, 400, "0.0"}, {5, 0, "0.0"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PercentText(row.part, row.whole), row.text) << row.part << "/" << row.whole;
 }
 
 TEST(OutputFilesTest, DebugFileMapsStatementsToCode)
