@@ -73,6 +73,7 @@ void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &T
     DeclarationPass(C);
     AllocateRegisters(C);
     CodePass(C);
+    FlushDebugRecords(C); // a debug file that cannot be written ends the compilation here
     ResolveFixups(C);
     ShowPhase(C, "[Writing Output Files...]", 90);
     if (C.display && C.progress)
@@ -81,7 +82,6 @@ void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &T
     if (C.display && C.progress)
         C.progress->Counters(C.reader.statementsRead, C.errorCount, C.project.name + ".obc");
     WriteProgramFile(C);
-    FlushDebugRecords(C);
     Summary = SummaryText(C);
 }
 

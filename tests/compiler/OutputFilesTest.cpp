@@ -103,6 +103,19 @@ TEST(OutputFilesTest, SummaryPercentOfSize)
     EXPECT_EQ(r.summary.substr(0, 10), "2504|25.0|");
 }
 
+TEST(OutputFilesTest, UnwritableDebugFileEndsTheCompilationBeforeTheProgramFile)
+{
+    TempProject p;
+    p.Source("main.src", "PROCESS P\nEND PROCESS\n");
+    std::filesystem::create_directories(p.File(".dbg") / "in-the-way");
+    Result r = p.Compile();
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_EQ(r.errorLines,
+              (std::vector<std::string>{" 75 | Path/File access error | Source: " + p.File(".dbg").string()}));
+    EXPECT_FALSE(r.programWritten);
+    EXPECT_FALSE(std::filesystem::exists(p.File(".sym")));
+}
+
 TEST(OutputFilesTest, PercentagesHaveOneDecimalAndRoundHalvesUp)
 {
     struct {
