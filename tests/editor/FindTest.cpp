@@ -103,6 +103,48 @@ TEST_F(FindTest, ReplaceNeedsTheFoundText)
     EXPECT_EQ(editor.SelectionStart(), 8u);
 }
 
+TEST_F(FindTest, FindNextVisitsNeighbouringOccurrences)
+{
+    editor.SetText8("abab ab");
+    Set("ab");
+    find.ChooseArea(AreaEntireFile);
+    for (size_t expected : {0u, 2u, 5u}) {
+        find.FindNext();
+        EXPECT_EQ(editor.SelectionStart(), expected);
+    }
+    EXPECT_TRUE(fx.Prompts.empty());
+    // The selection found before opening is stepped over when the area starts on it.
+    editor.SelectRange(2, 4);
+    find.ChooseArea(AreaStartAtCursor);
+    find.FindNext();
+    EXPECT_EQ(editor.SelectionStart(), 5u);
+}
+
+TEST_F(FindTest, ReplaceThenFindNextSkipsTheInsertedText)
+{
+    Set("a", "aa");
+    find.ChooseArea(AreaEntireFile);
+    for (size_t expected : {0u, 14u, 18u}) {
+        find.FindNext();
+        ASSERT_EQ(editor.SelectionStart(), expected);
+        find.ReplaceOne();
+    }
+    EXPECT_EQ(editor.Text8(), "aa tone\r\nTONE aa\r\naa");
+    find.FindNext();
+    EXPECT_EQ(fx.Prompts.size(), 1u); // the end of the area, not an inserted a
+}
+
+TEST_F(FindTest, ReplaceAllStaysInsideTheSelectedText)
+{
+    Set("a", "aa");
+    editor.SelectRange(8, 14); // "TONE a"
+    find.ChooseArea(AreaSelectedText);
+    find.ReplaceAll();
+    EXPECT_EQ(editor.Text8(), "a tone\r\nTONE aa\r\na");
+    editor.undo();
+    EXPECT_EQ(editor.Text8(), "a tone\r\nTONE a\r\na"); // one undo step
+}
+
 TEST_F(FindTest, FindWhatDropsMultiLineSelections)
 {
     find.FindWhat("two\r\nlines");

@@ -1,5 +1,6 @@
 #include "HelpData.h"
 #include "HelpMatch.h"
+#include "SymbolTables.h"
 
 #include <QTemporaryDir>
 
@@ -76,7 +77,39 @@ TEST(HelpData, InstalledFilesHaveHelpForEveryEntry)
              {"PROCESS", "SUB", "FUNCTION", "IF", "FOR", "LOOP", "SELECT", "CALL", "LAUNCH", "WITH", "CONST",
               "GLOBAL", "LOCAL", "ASM", "VAL", "STR", "MID", "CHR"})
             EXPECT_TRUE(keys.count(word)) << word << " in version " << version;
-        EXPECT_EQ(keys.count("HALTUNTIL") + keys.count("ME") + keys.count("GETBYTE"), version >= 4 ? 3u : 0u);
+        EXPECT_EQ(keys.count("HALTUNTIL") + keys.count("SIN") + keys.count("GETBYTE"), version >= 4 ? 3u : 0u);
+    }
+}
+
+// Both language files name every reserved word the compiler knows (the
+// version 4 functions only in the "2" file), with the kind the compiler gives it.
+TEST(HelpData, InstalledFilesNameEveryReservedWord)
+{
+    const char *const reserved[] = {
+        "PROCESS", "FUNCTION", "SUB",    "GLOBAL", "LOCAL",  "IMPORT", "EXPORT",    "CONST",   "END",
+        "EXIT",    "LET",      "LOOP",   "FOR",    "TO",     "STEP",   "NEXT",      "IF",      "THEN",
+        "ELSE",    "SELECT",   "CASE",   "GOTO",   "GOSUB",  "LABEL",  "RETURN",    "CALL",    "LAUNCH",
+        "FILE",    "WITH",     "ME",     "STOP",   "HALT",   "RESUME", "WAIT",      "VAL",     "STR",
+        "ISTR",    "INT",      "ABS",    "LEN",    "NOT",    "NEG",    "LOG",       "EXP",     "CHR",
+        "ASC",     "MID",      "HALTUNTIL", "SIN", "HEX",    "SETBYTE", "GETBYTE", "NUMERIC", "STRING"};
+    const std::set<std::string> version4Only = {"HALTUNTIL", "SIN", "HEX", "GETBYTE"};
+    const std::set<std::string> operators = {"ASM", "AND", "OR", "BAND", "BXOR"};
+    for (float version : {3.0f, 4.0f}) {
+        std::vector<HelpEntry> entries;
+        ASSERT_TRUE(ReadCommandFile(MV_SOURCE_DIR "/data/" + CommandFileName(version), entries));
+        std::set<std::string> keys;
+        for (const HelpEntry &e : entries) {
+            keys.insert(e.Key);
+            const std::string word = e.Key.substr(0, e.Key.find(' '));
+            if (e.Image == ImageFunction)
+                EXPECT_TRUE(IsBuiltinFunction(e.Key)) << e.Key;
+            else if (e.Image == ImageCommand)
+                EXPECT_TRUE(IsReserved(word) || operators.count(word)) << e.Key;
+        }
+        for (const char *word : reserved) {
+            const bool wanted = version >= 4 || !version4Only.count(word);
+            EXPECT_EQ(keys.count(word), wanted ? 1u : 0u) << word << " in version " << version;
+        }
     }
 }
 

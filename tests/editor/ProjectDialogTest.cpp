@@ -1,10 +1,14 @@
 #include "EditorFixture.h"
+#include "MiscStuff.h"
 #include "ProjectSession.h"
 #include "ProjectSettingsRules.h"
+#include "frmAddFile.h"
 #include "frmProject.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -132,6 +136,38 @@ TEST_F(ProjectDialogTest, LibraryTicksSelectLibrariesOnOk)
     again.RemoveLibrary();
     ASSERT_EQ(fx.Prompts.size(), 1u);
     EXPECT_EQ(fx.Prompts[0].Text, "The library to remove must be first selected.");
+}
+
+TEST_F(ProjectDialogTest, BrowseCopiesAFileFromAnotherFolder)
+{
+    QTemporaryDir other;
+    const std::string outside = other.path().toStdString() + "/tones.src";
+    fx.Write(outside, "NEW");
+    fx.Write(fx.File("tones.src"), "OLD");
+    fx.Write(fx.File("main.src"), "MAIN");
+    struct Case {
+        std::string Chosen;
+        bool Ok;
+        const char *Box;
+        const char *Tones;
+    } cases[] = {
+        {fx.File("main.src"), true, "main.src", "OLD"}, // already in the project folder: no copy
+        {outside, false, "", "OLD"},                    // cancelled
+        {outside, true, "tones.src", "NEW"},            // copied over the project's file of that name
+    };
+    for (const Case &c : cases) {
+        frmAddFile dialog;
+        dialog.OpenDialog = [&](const std::string &Folder, std::string &Path, std::string &Title) {
+            EXPECT_EQ(Folder, fx.ProjectPath());
+            Path = c.Chosen;
+            Title = FileOnly(c.Chosen);
+            return c.Ok;
+        };
+        dialog.Browse();
+        EXPECT_EQ(dialog.findChild<QLineEdit *>("txtName")->text().toStdString(), c.Box) << c.Chosen;
+        EXPECT_EQ(fx.Read(fx.File("tones.src")), c.Tones) << c.Chosen;
+        EXPECT_EQ(fx.Read(fx.File("main.src")), "MAIN");
+    }
 }
 
 } // namespace

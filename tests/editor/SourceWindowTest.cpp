@@ -7,6 +7,7 @@
 #include "frmSource.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
 #include <QTextEdit>
@@ -200,6 +201,30 @@ TEST_F(SourceWindowTest, CopyPasteKeysAreLeftToTheEditMenu)
     QTest::keyClick(window->Editor(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(window->Editor()->Text8().substr(0, 7), "PROCESS");
     EXPECT_FALSE(window->IsFileChanged());
+}
+
+TEST_F(SourceWindowTest, ProjectWithoutSourcesTakesNoTyping)
+{
+    Project().Sources.clear();
+    window->UpdateSourceFiles();
+    EXPECT_EQ(window->findChild<QComboBox *>("cmbSource")->currentText(),
+              "[No source files defined in the project]");
+    Type("LOST");
+    EXPECT_EQ(window->Editor()->Text8(), "");
+    EXPECT_FALSE(window->IsFileChanged());
+    Project().Sources = {"main.src"};
+    window->UpdateSourceFiles();
+    EXPECT_FALSE(window->Editor()->isReadOnly());
+}
+
+TEST_F(SourceWindowTest, HelpBoxTellsTheShellAtOnce)
+{
+    auto *box = window->findChild<QCheckBox *>("chkHelp");
+    for (bool on : {true, false}) {
+        box->click();
+        EXPECT_EQ(Shell().InstantHelp, on);
+        EXPECT_EQ(window->InstantHelpState(), on ? 1 : 0);
+    }
 }
 
 TEST(SourceWindowLibrary, LibraryFilesAreReadOnly)

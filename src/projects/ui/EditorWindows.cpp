@@ -2,6 +2,7 @@
 
 #include "CstatusLine.h"
 #include "InstantHelp.h"
+#include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "ShellState.h"
 #include "ShellWindow.h"
@@ -152,6 +153,7 @@ void ShowFindWindow(bool Replace)
     find->FindWhat(text.substr(source->Editor()->SelectionStart(), source->Editor()->SelectionLength()));
     find->show();
     find->raise();
+    find->activateWindow();
 }
 
 void FindNextCommand()
@@ -169,13 +171,18 @@ void ShowProjectSettings()
 {
     frmProject dialog(MainWindow() ? MainWindow()->Widget() : nullptr);
     dialog.exec();
-    if (frmSource *source = SourceWindow()) {
-        if (dialog.IsSourceFilesChanged || dialog.IsLibraryFilesChanges) {
-            if (source->IsFileChanged())
-                source->SaveCurrentSourceFile(false);
-            source->UpdateSourceFiles();
-        }
+    frmSource *source = SourceWindow();
+    if (source && (dialog.IsSourceFilesChanged || dialog.IsLibraryFilesChanges)) {
+        if (source->IsFileChanged())
+            source->SaveCurrentSourceFile(false);
+        source->UpdateSourceFiles();
+        source->SetInstantHelp(Shell().InstantHelp ? 1 : 0);
+        Shell().InstantHelp = source->InstantHelpState() != 0;
     }
+    // The target may have changed: the help pane follows the new VTP version.
+    DeriveVtpVersion();
+    if (source)
+        source->SetVtpVersion(Project().VtpVersion);
 }
 
 void InstallEditorWindows()

@@ -38,6 +38,17 @@ frmAddFile::frmAddFile(QWidget *Parent) : QDialog(Parent)
         reject();
     });
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    OpenDialog = [this](const std::string &Folder, std::string &Path, std::string &Title) {
+        const char *const caption = "Select Source File to Add";
+        if (ShellWindow *main = MainWindow())
+            return main->GetFileDialogName(Folder, "Source Files (*.src)|*.src|All Files (*.*)|*.*", Path,
+                                           Title, true, caption);
+        const QString file = QFileDialog::getOpenFileName(this, caption, QString::fromLatin1(Folder.c_str()),
+                                                          "Source Files (*.src);;All Files (*.*)");
+        Path = file.toLatin1().toStdString();
+        Title = FileOnly(Path);
+        return !file.isEmpty();
+    };
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(cancel);
@@ -59,19 +70,7 @@ void frmAddFile::Browse()
 {
     const std::string folder = Project().Path;
     std::string path, title;
-    bool chosen = false;
-    if (ShellWindow *main = MainWindow()) {
-        chosen = main->GetFileDialogName(folder, "Source Files (*.src)|*.src|All Files (*.*)|*.*", path,
-                                         title, true, "Select Source File to Add");
-    } else {
-        const QString file = QFileDialog::getOpenFileName(this, "Select Source File to Add",
-                                                          QString::fromLatin1(folder.c_str()),
-                                                          "Source Files (*.src);;All Files (*.*)");
-        chosen = !file.isEmpty();
-        path = file.toLatin1().toStdString();
-        title = FileOnly(path);
-    }
-    if (!chosen)
+    if (!OpenDialog(folder, path, title))
         return;
     if (title.empty())
         title = FileOnly(path);
@@ -79,7 +78,7 @@ void frmAddFile::Browse()
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path source(path);
-    const fs::path target = fs::path(folder) / title;
-    if (!fs::equivalent(source.parent_path(), fs::path(folder), ec))
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec); // copy errors are ignored
+    if (folder.empty() || title.empty() || fs::equivalent(source.parent_path(), fs::path(folder), ec))
+        return;
+    fs::copy_file(source, fs::path(folder) / title, fs::copy_options::overwrite_existing, ec); // errors ignored
 }

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 const char *const EndMessage = "Reached the end of the search area.  No more occurrences found.";
@@ -133,6 +135,8 @@ void frmFind::showEvent(QShowEvent *Event)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     ChooseArea(AreaStartAtCursor);
+    txtFind_->setFocus();
+    txtFind_->selectAll();
     if (LoadedChanged)
         LoadedChanged(true);
 }
@@ -172,8 +176,11 @@ void frmFind::FindNext()
     if (what.empty())
         return;
     const std::string text = source_->Text8();
-    const std::string selected = text.substr(source_->SelectionStart(), source_->SelectionLength());
-    if (selected == what && area_.Start < area_.End)
+    const size_t selStart = source_->SelectionStart();
+    // The found text is selected: step past it, so that it is not found again.
+    // Only from its own start: after a find the area already begins behind it.
+    if (text.compare(selStart, source_->SelectionLength(), what) == 0 && area_.Start == selStart &&
+        area_.Start < area_.End)
         area_.Start += 1;
     const size_t p = FindText(text, what, area_.Start, area_.End, options_);
     if (p == std::string::npos) {
@@ -203,9 +210,16 @@ void frmFind::ReplaceOne()
         return;
     }
     const std::string with = ReplaceText8();
+    const size_t at = source_->SelectionStart();
     source_->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, with.c_str());
+    // The next Find Next goes on behind the inserted text, in an area that
+    // grew or shrank with it.
     const long delta = static_cast<long>(with.size()) - static_cast<long>(what.size());
-    area_.End = static_cast<size_t>(std::max(0L, static_cast<long>(area_.End) + delta));
+    if (area_.End >= at + what.size())
+        area_.End = static_cast<size_t>(static_cast<long>(area_.End) + delta);
+    if (area_.Start >= at)
+        area_.Start = std::max(at + with.size(),
+                               static_cast<size_t>(std::max(0L, static_cast<long>(area_.Start) + delta)));
 }
 
 void frmFind::ReplaceAll()
@@ -214,11 +228,19 @@ void frmFind::ReplaceAll()
     if (what.empty())
         return;
     std::string text = source_->Text8();
-    const int count = ReplaceAllText(text, what, ReplaceText8(), area_.Start, area_.End, options_);
-    if (count > 0) {
-        // One undo step for the whole replacement.
+    const size_t oldSize = text.size();
+    const size_t start = std::min(area_.Start, oldSize);
+    const size_t end = std::clamp(area_.End, start, oldSize);
+    if (ReplaceAllText(text, what, ReplaceText8(), start, end, options_) > 0) {
+        // Only the area is replaced, in one undo step: the rest of the text,
+        // its marks and the view stay as they were.
+        const size_t newEnd = end + text.size() - oldSize;
+        const std::string area = text.substr(start, newEnd - start);
         source_->beginUndoAction();
-        source_->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.c_str());
+        source_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                               static_cast<long>(end));
+        source_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(area.size()),
+                               area.c_str());
         source_->endUndoAction();
     }
     Message("Replace");

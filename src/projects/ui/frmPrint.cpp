@@ -165,7 +165,7 @@ void frmPrint::Footer(QPainter &P)
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
     P.drawText(QPointF(36, baseline), locale.toString(now.date(), QLocale::LongFormat) + "      " +
-                                          locale.toString(now.time(), "hh:mm:ss AP"));
+                                          locale.toString(now.time(), "hh:mm AP"));
     const QString page = QString("Page:  %1").arg(page_);
     P.drawText(QPointF(pageWidth_ - 36 - m.horizontalAdvance(page), baseline), page);
     ++pagesPrinted_;

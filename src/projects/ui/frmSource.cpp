@@ -127,7 +127,11 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
         if (!filling_)
             ChooseFile(i);
     });
-    connect(chkHelp_, &QCheckBox::toggled, this, [this](bool on) { HelpToggled(on); });
+    connect(chkHelp_, &QCheckBox::toggled, this, [this](bool on) {
+        // The shell keeps the user's choice at once, so re-applying it never undoes it.
+        Shell().InstantHelp = on;
+        HelpToggled(on);
+    });
     connect(rtbSource_, &QsciScintilla::textChanged, this, [this] {
         if (!loading_)
             fileChanged_ = true;
@@ -202,7 +206,10 @@ void frmSource::UpdateSourceFiles()
         cmbSource_->setEditable(true);
         cmbSource_->setEditText("[No source files defined in the project]");
         loading_ = true;
+        SetPaper(Qt::white);
+        rtbSource_->setReadOnly(false);
         rtbSource_->SetText8(std::string());
+        rtbSource_->setReadOnly(true); // no file to save typed text into
         loading_ = false;
         return;
     }
@@ -231,6 +238,15 @@ void frmSource::ChooseFile(int Index)
     LoadFile(Index);
 }
 
+void frmSource::SetPaper(const QColor &Colour)
+{
+    rtbSource_->setPaper(Colour);
+    if (QsciLexer *lexer = rtbSource_->lexer()) {
+        lexer->setDefaultPaper(Colour);
+        lexer->setPaper(Colour, -1);
+    }
+}
+
 void frmSource::LoadFile(int Index)
 {
     current_ = Index;
@@ -240,12 +256,8 @@ void frmSource::LoadFile(int Index)
     std::string path = e.Path;
     if (!e.IsLibrary && static_cast<size_t>(Index) < Project().Sources.size())
         path = FolderFile(Project().Path, Project().Sources[static_cast<size_t>(Index)]);
-    rtbSource_->setPaper(e.IsLibrary ? LibraryPaper : QColor(Qt::white));
+    SetPaper(e.IsLibrary ? LibraryPaper : QColor(Qt::white));
     rtbSource_->setReadOnly(false);
-    if (rtbSource_->lexer())
-        rtbSource_->lexer()->setDefaultPaper(e.IsLibrary ? LibraryPaper : QColor(Qt::white));
-    for (int s = 0; s < 8 && rtbSource_->lexer(); ++s)
-        rtbSource_->lexer()->setPaper(e.IsLibrary ? LibraryPaper : QColor(Qt::white), s);
     std::string text;
     if (FileExists(path)) {
         ReadWholeFile(path, text);

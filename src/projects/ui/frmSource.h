@@ -71,6 +71,7 @@ class frmSource : public QWidget
     void ShowLine(int Line);
     bool IsLibraryIndex(int Index) const;
     void SetEntryText(int Index, const std::string &Text);
+    void SetPaper(const QColor &Colour);
 
     QComboBox *cmbSource_;
     SourceEditor *rtbSource_;
