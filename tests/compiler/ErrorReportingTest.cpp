@@ -217,6 +217,27 @@ TEST(ErrorReportingTest, ContinueModeReportsABadLineInBothPasses)
     EXPECT_EQ(r.errorLines, (std::vector<std::string>{Expected(1012, 2), Expected(1012, 2)}));
 }
 
+// Open structures report from the innermost outwards at the end of the sources
+// (a WITH passes over the END statements of the structures around it), and
+// their jumps to labels never defined stay unresolved.
+TEST(ErrorReportingTest, UnclosedStructuresReportInnermostFirst)
+{
+    struct {
+        const char *source;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"PROCESS P\nIF 1 THEN\nWITH TONEA\nEND IF\nEND PROCESS\n",
+         {Expected(1055, 5), Expected(1055, 5), Expected(1053, 5), Expected(1052, 5), Expected(1064, 5, "_ID1 [P]")}},
+        {"PROCESS P\nLOOP\nIF 1 THEN\n",
+         {Expected(1053, 3), Expected(1051, 3), Expected(1052, 3), Expected(1064, 3, "_ID1 [P]")}},
+        {"SUB S\nSELECT 1\nCASE 1\nLOCAL NUMERIC I\nFOR I = 1 TO 2\n",
+         {Expected(1054, 5), Expected(1075, 5), Expected(1082, 5), Expected(1064, 5, "_ID3 [S]"),
+          Expected(1064, 5, "_ID4 [S]")}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(compiler_test::CompileSource(row.source, "CD").errorLines, row.lines) << row.source;
+}
+
 TEST(ErrorReportingTest, ForwardJumpToAnotherBlocksLabelIsNotResolved)
 {
     Result r = compiler_test::CompileSource("PROCESS A\nLABEL L\nEND PROCESS\nPROCESS B\nGOTO L\nEND PROCESS\n"
