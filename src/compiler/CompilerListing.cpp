@@ -10,17 +10,19 @@ std::string StatusLine(const std::string &ErrorFileLine)
     std::vector<std::string> f = ParseBarFields(ErrorFileLine, 2);
     f.resize(3);
     const std::string &code = f[0], &message = f[1], &source = f[2];
+    // A field L=line,F=file (its comma at the fourth character or later) gives
+    // the line and file; any other source (a path holding a comma included) is
+    // shown whole with line 0.
     size_t comma = source.find(',');
     int64_t line = 0;
     std::string file;
-    bool lineField = comma != std::string::npos && comma >= 3;
+    size_t fpos = source.find(",F=");
+    bool lineField = comma != std::string::npos && comma >= 3 && fpos != std::string::npos;
     if (lineField) {
         size_t l = source.find("L=");
         size_t from = l == std::string::npos ? 0 : l + 2;
         line = comma > from ? LeadingInteger(source.substr(from, comma - from)) : 0;
-        size_t fpos = source.find(",F=");
-        if (fpos != std::string::npos)
-            file = source.substr(fpos + 3);
+        file = source.substr(fpos + 3);
     }
     char digits[32];
     std::snprintf(digits, sizeof digits, "%04lld", static_cast<long long>(line));

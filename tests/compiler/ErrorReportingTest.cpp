@@ -385,6 +385,8 @@ TEST(StatusLineTest, ErrorLinesBecomeStatusLines)
     EXPECT_EQ(StatusLine(" 53 | File not found | Source: /p/gone.src"),
               "Line:  0000,  Error:  53  -  File not found  -  Source: /p/gone.src");
     EXPECT_EQ(StatusLine(" 1031 | m | L=123456,F=b.src"), "Line:  123456,  Error:  1031  -  m  -  Source: b.src");
+    EXPECT_EQ(StatusLine(" 53 | File not found | Source: /p,q/gone.src"),
+              "Line:  0000,  Error:  53  -  File not found  -  Source: /p,q/gone.src");
 }
 
 TEST(StatusLineTest, SizeLinesNeedTheWholeSummary)
