@@ -59,3 +59,22 @@ std::string CompilerSettings::Get(const std::string &Section, const std::string 
     const std::string &line = lines_[*it];
     return line.substr(line.find('=') + 1);
 }
+
+int64_t CompilerSettings::HighestNumberedSection(const std::string &Prefix) const
+{
+    const std::string head = "[" + UpperText(Prefix);
+    int64_t highest = 0;
+    for (const auto &[header, line] : firstHeader_) {
+        if (header.size() <= head.size() + 1 || header.compare(0, head.size(), head) != 0 || header.back() != ']')
+            continue;
+        int64_t n = 0;
+        bool digits = true;
+        for (size_t i = head.size(); i + 1 < header.size() && digits; ++i) {
+            digits = header[i] >= '0' && header[i] <= '9' && n < INT64_MAX / 10 - 9;
+            n = n * 10 + (header[i] - '0');
+        }
+        if (digits)
+            highest = std::max(highest, n);
+    }
+    return highest;
+}

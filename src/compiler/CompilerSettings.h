@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,9 @@ public:
     bool Exists() const { return exists_; }
     std::string Get(const std::string &Section, const std::string &Key,
                     const std::string &Default) const;
+    // The highest n of the section headers Prefix + n in the file (0: none), so
+    // that a numbered list can stop where every further entry reads as defaults.
+    int64_t HighestNumberedSection(const std::string &Prefix) const;
     // The raw lines of the file, line ends removed (CR LF or LF).
     const std::vector<std::string> &Lines() const { return lines_; }
 

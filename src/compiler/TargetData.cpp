@@ -106,6 +106,8 @@ TargetLoadResult LoadTarget(const std::string &Folder, const std::string &Target
     Target.version = -1;
     CompilerSettings list(Folder + "targets.dat");
     int64_t number = LeadingInteger(list.Get("TARGETS", "Number", "0"));
+    // Entries past the last Device section all read as the same defaults: one of them is enough.
+    number = std::min(number, list.HighestNumberedSection("Device") + 1);
     bool nameSeen = false, found = false;
     for (int64_t n = 1; n <= number && !found; ++n) {
         std::string section = "Device" + std::to_string(n);

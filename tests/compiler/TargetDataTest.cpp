@@ -38,6 +38,29 @@ TEST(TargetDataTest, ReportsWhatIsMissing)
     EXPECT_EQ(LoadTarget(FixtureTargets(), "MV-NOHAL", 1, t).error, 1003);
 }
 
+// A huge Number costs nothing: entries without a section all read as defaults
+// (name "(none)", version 0), which only a project without a target matches.
+TEST(TargetDataTest, HugeTargetCountsStopAfterTheLastSection)
+{
+    compiler_test::TempProject dir;
+    const std::string folder = dir.Dir().string() + "/";
+    WriteFileReplacing(folder + "targets.dat", "[TARGETS]\r\nNumber=2000000000\r\n[Device1]\r\nName=A\r\nVersion=5\r\n"
+                                               "[Device3]\r\nName=T\r\nVersion=1\r\nHAL=h.dat\r\nVTP=v.dat\r\n");
+    struct {
+        const char *name;
+        int error;
+        const char *detail;
+    } rows[] = {
+        {"T", 1002, "v.dat"}, {"A", 1001, " 1"}, {"Z", 1000, "Z"}, {"(none)", 1002, "(none)"},
+    };
+    for (const auto &row : rows) {
+        TargetRecord t;
+        TargetLoadResult r = LoadTarget(folder, row.name, 1.0f * (row.name[0] != '('), t);
+        EXPECT_EQ(r.error, row.error) << row.name;
+        EXPECT_EQ(r.detail, row.error == 1002 ? folder + row.detail : std::string(row.detail)) << row.name;
+    }
+}
+
 TEST(TargetDataTest, PropertyNamesAreFoundWithoutCase)
 {
     TargetRecord t;
