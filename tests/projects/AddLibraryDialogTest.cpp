@@ -96,4 +96,18 @@ TEST_F(AddLibraryDialog, RefusalsKeepTheDialogOpen)
     EXPECT_EQ(ProjectLibrary().Catalog().size(), 1u);
 }
 
+TEST_F(AddLibraryDialog, ProjectTargetNotOfferedSelectsNothing)
+{
+    Project().Version = "9.99";
+    frmAddLibrary dialog(targets);
+    EXPECT_EQ(Child<QComboBox>(dialog, "cmbTarget")->currentIndex(), -1);
+    Child<QLineEdit>(dialog, "txtName")->setText("Signals");
+    Child<QLineEdit>(dialog, "txtSource")->setText("sig");
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    ASSERT_EQ(dialog.Tag(), "OK");
+    const LibraryEntry &e = ProjectLibrary().Catalog().back();
+    EXPECT_EQ(e.Target, "");
+    EXPECT_EQ(e.TargetVrs, "");
+}
+
 } // namespace

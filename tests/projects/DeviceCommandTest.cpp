@@ -177,6 +177,20 @@ TEST_F(DeviceCommandTest, WriteToFlashAsksBeforeOverwriting)
     EXPECT_EQ(query.Ask(comm, "?VN200"), "511");
 }
 
+TEST_F(DeviceCommandTest, WriteToFlashBeforeAnyCompile)
+{
+    ASSERT_TRUE(comm.ConnectStatus()) << record.ErrorText;
+    ASSERT_FALSE(fs::exists(ApfFilePath(Project())));
+    WriteProgramToFlash();
+    ASSERT_EQ(shell.Prompts.size(), 1u);
+    EXPECT_EQ(shell.Prompts[0].Title, "Write Program to Flash");
+    EXPECT_EQ(shell.Prompts[0].Text, "Program has not been successfully compiled yet.");
+    // The system programs are restarted all the same.
+    EXPECT_EQ(shell.Panel1, "Done.");
+    EXPECT_EQ(shell.Panel2, "Ready");
+    EXPECT_EQ(query.Ask(comm, "?VN200"), "2"); // the reset program was started on VTP 2
+}
+
 TEST_F(DeviceCommandTest, LoadAndRunWithoutAProgramFile)
 {
     ProgramCommand(5);

@@ -151,6 +151,19 @@ TEST_F(LibraryFixture, CompatibilityRule)
     }
 }
 
+TEST_F(LibraryFixture, CompatibilityFollowsCatalogueOrderAndStopsAtTheFirst)
+{
+    // Used in the other order than the catalogue's: TONE (version) comes
+    // before DTMF (device) in the catalogue, so its warning is the one shown.
+    ASSERT_TRUE(lib.UseLibrary("DTMF"));
+    ASSERT_TRUE(lib.UseLibrary("TONE"));
+    EXPECT_EQ(lib.CheckCompatibility("MV-31", "2.0"),
+              "Unsuppported Library:\nThe specified library: TONE\nrequires the following device version: 3.0\n"
+              "and can not be used with this device version: 2.0");
+    lib.DropLibrary("tone");
+    EXPECT_NE(lib.CheckCompatibility("MV-31", "2.0").find("The specified library: DTMF"), std::string::npos);
+}
+
 TEST(Library, MissingCatalogueReadsEmpty)
 {
     TempFolder dir;

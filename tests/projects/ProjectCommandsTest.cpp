@@ -6,7 +6,10 @@
 #include "ProjectSession.h"
 #include "ShellState.h"
 #include "TempFolder.h"
+#include "TestApp.h"
 #include "WatchState.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,35 @@ TEST_F(ProjectCommandsTest, SaveProjectWritesTheWatchStateAndLibraries)
               std::string::npos);
     EXPECT_NE(text.find("NumWatch=2\r\nWatch1= -1 | ?VN3 | three\r\nWatch2= 0 | ?VN9 | Level\r\n"),
               std::string::npos);
+}
+
+TEST_F(ProjectCommandsTest, NewProjectShowsTheSettingsBeforeOpeningTheSource)
+{
+    EnsureApp();
+    OpenProject(WriteDemo("p"));
+    Shell().ProgramLoaded = true;
+    std::vector<std::string> calls;
+    ProjectHooks().ClearSourceChanged = [&] { calls.push_back("clear"); };
+    ProjectHooks().CloseSourceWindow = [&] { calls.push_back("close"); };
+    ProjectHooks().ShowProjectSettings = [&] {
+        calls.push_back("settings");
+        EXPECT_EQ(shell.Panel1, "New Project:  " + prog.File("projects/[untitled].prj"));
+        EXPECT_TRUE(shell.ProjectEnabled);
+        // The dialog waits for the user: no hourglass over it.
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        Shell().ProjectChanged = true;
+    };
+    ProjectHooks().OpenSourceWindow = [&] { calls.push_back("open"); };
+    NewProject();
+    ProjectHooks() = ProjectWindowHooks{};
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear", "close", "settings", "open"}));
+    EXPECT_EQ(Project().Name, "[untitled]");
+    EXPECT_EQ(Project().Title, "[undefined]");
+    EXPECT_EQ(Project().Path, prog.File("projects"));
+    EXPECT_EQ(shell.Caption, "[untitled]");
+    EXPECT_FALSE(Shell().ProjectChanged);
+    EXPECT_FALSE(Shell().ProgramLoaded);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

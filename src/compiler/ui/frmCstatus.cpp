@@ -9,7 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QVBoxLayout>
+#include <QResizeEvent>
 
 namespace {
 QPointer<frmCstatus> &Current()
@@ -20,6 +20,13 @@ QPointer<frmCstatus> &Current()
 
 constexpr int HeightTwips = 1400;
 constexpr int MinInnerTwips = 1600;
+constexpr int ListMarginTwips = 100;
+
+// The list's width: the inner width less the margin, never below the margin.
+int ListWidthTwips(int InnerTwips)
+{
+    return InnerTwips > 2 * ListMarginTwips ? InnerTwips - ListMarginTwips : ListMarginTwips;
+}
 } // namespace
 
 std::function<void(const std::string &, int)> frmCstatus::SelectSourceLine;
@@ -32,9 +39,6 @@ frmCstatus::frmCstatus()
     lstStatus_ = new QListWidget(this);
     lstStatus_->setObjectName("lstStatus");
     lstStatus_->setUniformItemSizes(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lstStatus_);
     connect(lstStatus_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { LineClicked(lstStatus_->row(item)); });
 }
@@ -77,6 +81,14 @@ void frmCstatus::PlaceInMain()
     const int height = PixelsFromTwips(HeightTwips, dpi);
     const int top = TwipsFromPixels(inner.height(), dpi) > MinInnerTwips ? inner.height() - height : height;
     sub->setGeometry(0, top, inner.width(), height);
+}
+
+void frmCstatus::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    const double dpi = logicalDpiX();
+    const int width = PixelsFromTwips(ListWidthTwips(TwipsFromPixels(Event->size().width(), dpi)), dpi);
+    lstStatus_->setGeometry(0, 0, width, Event->size().height());
 }
 
 void frmCstatus::LineClicked(int Row)

@@ -32,6 +32,10 @@ public:
     // What a click on the line at Row does.
     void LineClicked(int Row);
 
+protected:
+    // The list fills the window's height and its width less 100 twips.
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
     frmCstatus();
     void PlaceInMain();

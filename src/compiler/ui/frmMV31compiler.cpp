@@ -15,6 +15,9 @@
 #include <algorithm>
 
 namespace {
+// Until the first phase of a compilation names itself.
+constexpr const char *InitialCaption = "Script Compiler:";
+
 QLabel *Caption(const char *text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -27,7 +30,7 @@ frmMV31compiler::frmMV31compiler(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName("frmMV31compiler");
-    setWindowTitle("Script Compiler:");
+    setWindowTitle(InitialCaption);
     setModal(false);
 
     auto *famStatus = new QGroupBox(this);
@@ -93,6 +96,7 @@ void frmMV31compiler::Repaint(bool Force)
 
 void frmMV31compiler::Open()
 {
+    setWindowTitle(InitialCaption);
     prgBar_->setValue(0);
     labSource_->clear();
     labLines_->setText("0");

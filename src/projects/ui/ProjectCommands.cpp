@@ -117,7 +117,9 @@ void NewProject()
     Caption();
     Status("New Project:  " + ProjectFilePath(Project()), "Ready");
     EnableProject();
+    busy.Release(); // the settings dialog waits for the user
     Call(ProjectHooks().ShowProjectSettings);
+    BusyPointer opening;
     DeriveVtpVersion();
     Call(ProjectHooks().OpenSourceWindow);
     Shell().ProjectChanged = false;

@@ -30,8 +30,32 @@ PromptAnswer FromButton(int Button)
     }
 }
 
+// A normal pointer over a box that waits for the user, even while a command
+// shows the hourglass.
+class NormalPointer {
+public:
+    NormalPointer()
+    {
+        if (QApplication::overrideCursor())
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+        else
+            active_ = false;
+    }
+    ~NormalPointer()
+    {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalPointer(const NormalPointer &) = delete;
+    NormalPointer &operator=(const NormalPointer &) = delete;
+
+private:
+    bool active_ = true;
+};
+
 PromptAnswer ShowWindow(const Prompt &P, std::string &Reply)
 {
+    const NormalPointer pointer;
     const QString title = QString::fromLatin1(P.Title.c_str());
     const QString text = QString::fromLatin1(P.Text.c_str());
     switch (P.Kind) {

@@ -81,12 +81,14 @@ frmAddLibrary::frmAddLibrary(const std::vector<TargetEntry> &Targets, QWidget *P
         cmbTarget->addItem("(none supported)");
         cmbTarget->setCurrentIndex(0);
     } else {
-        cmbTarget->setCurrentIndex(-1);
+        int selected = -1;
         for (size_t i = 0; i < targets_.size(); ++i) {
             cmbTarget->addItem(Latin1(targets_[i].Name + "  -  Version:  " + targets_[i].Version));
             if (targets_[i].Name == project.Target && targets_[i].Version == project.Version)
-                cmbTarget->setCurrentIndex(static_cast<int>(i));
+                selected = static_cast<int>(i);
         }
+        // The combo box selects its first item by itself; no match means no selection.
+        cmbTarget->setCurrentIndex(selected);
     }
 
     connect(cmdBrowse, &QPushButton::clicked, this, &frmAddLibrary::Browse);
