@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -65,10 +66,14 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     const char *typed = "IF TONEA.FREQ > 10 THEN\r";
-    std::vector<double> times;
+    // Wall time per key, and the processor time the program spent on it
+    // (the second is not inflated when other programs share the machine).
+    std::vector<double> times, cpuTimes;
     times.reserve(static_cast<size_t>(keys));
+    cpuTimes.reserve(static_cast<size_t>(keys));
     for (int i = 0; i < keys; ++i) {
         const char c = typed[i % 24];
+        const std::clock_t cpu = std::clock();
         QElapsedTimer t;
         t.start();
         if (c == '\r')
@@ -79,17 +84,21 @@ int main(int argc, char **argv)
             editor->repaint();
         QApplication::processEvents();
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(static_cast<double>(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
     }
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double v : times)
-        sum += v;
     std::printf("lines %d, keys %d, open %.1f ms\n", lines, keys, openMs);
-    std::printf(
-        "per key: mean %.2f ms, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n", sum / keys,
-        sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
-        static_cast<long>(std::count_if(times.begin(), times.end(), [](double v) { return v > 16.0; })));
+    auto report = [keys](const char *What, const std::vector<double> &Times) {
+        std::vector<double> sorted = Times;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (double v : Times)
+            sum += v;
+        std::printf("%s per key: mean %.2f ms, median %.2f ms, p99 %.2f ms, max %.2f ms, over 16 ms: %ld\n",
+                    What, sum / keys, sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
+                    static_cast<long>(std::count_if(Times.begin(), Times.end(), [](double v) { return v > 16.0; })));
+    };
+    report("wall", times);
+    report("cpu ", cpuTimes);
     // EDITOR_GRAB=prefix saves pictures of the window with and without the help pane.
     if (const char *grab = std::getenv("EDITOR_GRAB")) {
         editor->setCursorPosition(lines / 2 + 3, 10);

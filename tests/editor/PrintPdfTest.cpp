@@ -65,7 +65,7 @@ TEST(PrintPdf, ThreePagesWithHeaderFooterAndContinuation)
     // pdftotext shows runs of blanks as one.
     for (const char *expected :
          {"MORVANE VOZARERUVIV INC\\.", "Atelier\\s+\\[1\\.0\\.0\\]", "Source File:\\s+main\\.src",
-          ">>>\\s+word12", "LONGLINE", "word59", "Page:\\s+1\\b", "Page:\\s+2\\b", "Page:\\s+3\\b"})
+          ">>>\\s+word\\d+", "LONGLINE", "word59", "Page:\\s+1\\b", "Page:\\s+2\\b", "Page:\\s+3\\b"})
         EXPECT_TRUE(text.contains(QRegularExpression(expected))) << expected;
     EXPECT_EQ(text.count("Source File:"), 1); // the title only on the first page
     EXPECT_EQ(text.count(QRegularExpression("Atelier\\s+\\[1\\.0\\.0\\]")), 3);

@@ -121,7 +121,6 @@ bool frmPrint::PrintAll()
 
 void frmPrint::Header(QPainter &P)
 {
-    DrawLogo(P, QRectF(36, 20, 24, 24));
     const QString company = "MORVANE VOZARERUVIV INC.";
     QFont big("Arial"), small("Arial");
     big.setPointSizeF(12);
@@ -148,6 +147,7 @@ void frmPrint::Header(QPainter &P)
     P.setPen(QPen(Qt::black, 1.5));
     P.drawLine(QPointF(36, 38), QPointF(pageWidth_ - 36, 38));
     P.setPen(QPen(Qt::black));
+    DrawLogo(P, QRectF(36, 20, 24, 24)); // above the line, which runs through its box
     y_ = 38 + 20;
 }
 
@@ -185,7 +185,9 @@ void frmPrint::PageBreakIfNeeded(QPainter &P, const QFont &Restore)
 bool frmPrint::PrintCopy(bool NewJob, bool LastCopy)
 {
     if (NewJob) {
+        // Points from the paper's edges, whatever the printer's margins.
         printer_->setResolution(72);
+        printer_->setFullPage(true);
         painter_ = new QPainter;
         if (!painter_->begin(printer_)) {
             delete painter_;
@@ -196,7 +198,7 @@ bool frmPrint::PrintCopy(bool NewJob, bool LastCopy)
         printer_->newPage();
     }
     QPainter &P = *painter_;
-    const QRectF area = printer_->pageRect(QPrinter::Point);
+    const QRectF area = printer_->paperRect(QPrinter::Point);
     pageWidth_ = area.width();
     pageHeight_ = area.height();
     page_ = 1;
