@@ -73,6 +73,7 @@ int main(int argc, char **argv)
     opt.serial = cl.serial;
     opt.throttle = cl.throttle;
     opt.faults = cl.faults;
+    opt.seed = cl.seed;
     opt.engine = mvsim::MakeProgramEngine(opt.target.vtpFile);
     const std::string stateDir = opt.stateDir;
 

@@ -5,6 +5,7 @@
 #include "MiscStuff.h"
 #include "EngineChoice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +27,8 @@ std::string PropertiesPath(const std::string &dir)
 } // namespace
 
 Instrument::Instrument(InstrumentOptions options)
-    : opt_(std::move(options)), props_(opt_.target.properties), faults_(opt_.faults),
+    : opt_(std::move(options)), props_(opt_.target.properties), readings_(opt_.target.properties, opt_.seed),
+      faults_(opt_.faults),
       engine_(std::move(opt_.engine))
 {
     if (!engine_)
@@ -74,7 +76,7 @@ bool Instrument::Start(uint64_t nowUs, std::string &error)
     }
     if (!dir.empty() && ReadWholeFile(PropertiesPath(dir), content))
         props_.Deserialize(content);
-    lastSaveUs_ = nowUs;
+    lastSaveUs_ = startUs_ = nowUs_ = nowUs;
     EnterApplication();
     return true;
 }
@@ -131,6 +133,7 @@ void Instrument::Receive(std::string_view bytes, uint64_t nowUs)
 
 void Instrument::Advance(uint64_t nowUs)
 {
+    nowUs_ = std::max(nowUs_, nowUs);
     if (mode_ == Mode::Restarting && nowUs >= modeUntilUs_) {
         mode_ = Mode::BootWindow;
         modeUntilUs_ = nowUs + kBootWindowUs;
@@ -176,6 +179,8 @@ bool Instrument::ProgramsMayRun() const { return mode_ == Mode::Application; }
 
 void Instrument::Answer(std::string reply, uint64_t nowUs)
 {
+    // a delimiter inside a value would end the packet early and shift every later answer
+    std::replace(reply.begin(), reply.end(), opt_.target.delimiter, ' ');
     reply += opt_.target.delimiter;
     if (!faults_.Apply(reply, opt_.target.delimiter))
         return;

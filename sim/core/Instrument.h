@@ -5,6 +5,7 @@
 #include "NorFlash.h"
 #include "ProgramEngine.h"
 #include "PropertyStore.h"
+#include "Readings.h"
 #include "SerialLine.h"
 #include "SimTarget.h"
 
@@ -20,6 +21,7 @@ struct InstrumentOptions {
     std::string stateDir;   // flash.bin and properties.dat; empty keeps nothing
     bool throttle = false;
     FaultSpec faults;
+    uint32_t seed = 1; // how the readings move
     std::unique_ptr<ProgramEngine> engine; // nullptr: the virtual processors of the target
 };
 
@@ -81,7 +83,9 @@ private:
     std::optional<std::string> HandleQuery(const std::string &request);
     std::optional<std::string> HandleSet(const std::string &request, uint64_t nowUs);
     std::optional<std::string> HandleFlash(const std::string &request);
-    std::string PropertyValue(int index, bool asText, std::string &error);
+    // A get as the instrument answers it: decimal text for a numeric property, the
+    // quoted text for a text property, whichever of ?HN and ?HS asked.
+    std::string PropertyValue(int index, std::string &error);
     std::string SpecialText(const std::string &name, bool &found);
     bool SpecialNumber(const std::string &name, double &value);
     const FlashItem *SelectedItem(uint32_t fileId, int itemId);
@@ -89,6 +93,7 @@ private:
 
     InstrumentOptions opt_;
     PropertyStore props_;
+    Readings readings_;
     NorFlash flash_;
     SerialLine line_;
     FaultInjector faults_;
@@ -98,6 +103,7 @@ private:
     bool stayInBoot_ = false;
     uint64_t modeUntilUs_ = 0;
     uint64_t lastSaveUs_ = 0;
+    uint64_t startUs_ = 0, nowUs_ = 0;
     int restartRequest_ = 0; // a program wrote the restart property: 1 restart, 2 into the boot loader
     std::string packet_;
     std::vector<FlashItem> itemCache_;

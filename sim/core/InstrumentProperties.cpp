@@ -75,12 +75,12 @@ bool Instrument::SpecialNumber(const std::string &name, double &value)
     return true;
 }
 
-bool Instrument::GetProperty(int index, bool isText, std::string &value, std::string &error)
+bool Instrument::GetProperty(int index, bool /*isText*/, std::string &value, std::string &error)
 {
-    value = PropertyValue(index, isText, error);
+    value = PropertyValue(index, error);
     if (!error.empty())
         return false;
-    if (isText)
+    if (props_.Find(index)->isText)
         value = UnquoteText(value);
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include "MiscStuff.h"
 
+#include <algorithm>
+
 namespace mvsim {
 
 namespace {
@@ -18,6 +20,7 @@ int HexDigit(char c) { return HexDigitValue(c); }
 
 std::optional<std::string> Instrument::Handle(const std::string &request, uint64_t nowUs)
 {
+    nowUs_ = std::max(nowUs_, nowUs);
     const SimTarget &t = opt_.target;
     if (!t.testCmd.empty() && request == t.testCmd) {
         std::string reply = "MVOK";
@@ -60,11 +63,13 @@ std::optional<std::string> Instrument::HandleQuery(const std::string &request)
         int index = 0;
         if (piece.size() > 3 && piece[1] == 'H' && (piece[2] == 'N' || piece[2] == 'S') &&
             ParseDigits(std::string_view(piece).substr(3), index)) {
-            value = PropertyValue(index, piece[2] == 'S', error);
+            value = PropertyValue(index, error);
         } else if (piece.size() > 3 && (piece[1] == 'V' || piece[1] == 'G')) {
             const auto reply = engine_->Handle(piece);
             if (!reply)
                 error = "Unknown query";
+            else if (reply->compare(0, 4, "Err=") == 0)
+                return reply; // a refusal is the whole answer, never one of the values
             value = reply.value_or("");
         } else if (!t.halVersionCmd.empty() && piece == t.halVersionCmd) {
             bool found = false;
@@ -86,19 +91,21 @@ std::optional<std::string> Instrument::HandleQuery(const std::string &request)
     return answer;
 }
 
-std::string Instrument::PropertyValue(int index, bool asText, std::string &error)
+std::string Instrument::PropertyValue(int index, std::string &error)
 {
-    error = props_.CheckGet(index, asText);
+    error = props_.CheckGet(index);
     if (!error.empty())
         return {};
-    const std::string name = props_.Find(index)->Name();
-    if (asText) {
+    const PropertyDef &p = *props_.Find(index);
+    const std::string name = p.Name();
+    if (p.isText) {
         bool found = false;
         std::string text = SpecialText(name, found);
         return QuoteText(found ? text : props_.Text(index));
     }
     double number = props_.Number(index);
-    SpecialNumber(name, number);
+    if (!SpecialNumber(name, number))
+        readings_.Value(index, nowUs_ - startUs_, number);
     return NumberText(number);
 }
 
@@ -117,9 +124,8 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
     if (asText) {
         if (value.size() < 2 || value.front() != '"' || value.back() != '"')
             return Err("Invalid value");
-        std::string text = value.substr(1, value.size() - 2);
-        for (size_t at = text.find("\"\""); at != std::string::npos; at = text.find("\"\"", at + 1))
-            text.erase(at, 1);
+        // the host sends the text as it is between the marks, inner marks included
+        const std::string text = value.substr(1, value.size() - 2);
         for (char c : text)
             if (static_cast<unsigned char>(c) < 0x20)
                 return Err("Invalid value");

@@ -56,13 +56,11 @@ int PropertyStore::IndexOf(const std::string &name) const
     return 0;
 }
 
-std::string PropertyStore::CheckGet(int index, bool asText) const
+std::string PropertyStore::CheckGet(int index) const
 {
     const PropertyDef *p = Find(index);
     if (!p)
         return "Unknown property";
-    if (p->isText != asText)
-        return "Type mismatch";
     if (p->access == PropertyDef::Access::WriteOnly)
         return "Write only property";
     return {};
@@ -86,8 +84,13 @@ std::string PropertyStore::ParseNumber(int index, const std::string &text, doubl
         return "Invalid value";
     value = std::strtod(text.c_str(), nullptr);
     const PropertyDef *p = Find(index);
-    if (p && p->HasRange() && (value < p->minimum || value > p->maximum))
-        return "Value out of range";
+    if (p && p->HasRange()) {
+        // the host clamps to the bounds in single precision and may send exactly those
+        const double low = std::min<double>(p->minimum, static_cast<float>(p->minimum));
+        const double high = std::max<double>(p->maximum, static_cast<float>(p->maximum));
+        if (value < low || value > high)
+            return "Value out of range";
+    }
     return {};
 }
 

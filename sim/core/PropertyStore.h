@@ -19,9 +19,11 @@ public:
     int IndexOf(const std::string &name) const;
     int Count() const { return static_cast<int>(defs_.size()); }
 
-    std::string CheckGet(int index, bool asText) const;
+    // A get is answered in the property's own form, so it checks no type.
+    std::string CheckGet(int index) const;
     std::string CheckSet(int index, bool asText) const;
-    // Checks a numeric value against the range; the text is parsed as a plain decimal number.
+    // Checks a numeric value against the range, its bounds also taken in single precision;
+    // the text is parsed as a plain decimal number.
     std::string ParseNumber(int index, const std::string &text, double &value) const;
 
     double Number(int index) const;

@@ -1,12 +1,14 @@
 #include "SimCommandLine.h"
 
+#include "MiscStuff.h"
+
 namespace mvsim {
 
 const char *SimUsage()
 {
     return "usage: mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]\n"
            "             [--fault drop=P,garble=P,lose=P,delay=MS,seed=N] [--targets DIR]\n"
-           "             [--version V] [--any-baud]\n"
+           "             [--version V] [--any-baud] [--seed N]\n"
            "  T: 1 MV-31, 2 MV-4410, 3 MV-6620\n";
 }
 
@@ -54,6 +56,15 @@ bool ParseSimCommandLine(const std::vector<std::string> &args, SimCommandLine &o
         } else if (a == "--fault") {
             if (!value(v) || !ParseFaultSpec(v, cl.faults, error))
                 return false;
+        } else if (a == "--seed") {
+            if (!value(v))
+                return false;
+            int seed = 0;
+            if (!ParseDecimalDigits(v, seed)) {
+                error = "--seed must be a whole number of 1 to 9 digits";
+                return false;
+            }
+            cl.seed = static_cast<uint32_t>(seed);
         } else if (a == "--throttle") {
             cl.throttle = true;
         } else if (a == "--any-baud") {

@@ -7,7 +7,7 @@
 namespace mvsim {
 
 // mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]
-//       [--fault LIST] [--targets DIR] [--version V] [--any-baud]
+//       [--fault LIST] [--targets DIR] [--version V] [--any-baud] [--seed N]
 struct SimCommandLine {
     int type = 0;
     std::string link;
@@ -18,6 +18,7 @@ struct SimCommandLine {
     std::string targetsDir; // empty: "targets" beside the executable
     std::string version;    // empty: the newest version of the type
     bool anyBaud = false;   // serve whatever speed the host has set
+    uint32_t seed = 1;      // how the readings move
 };
 
 // False with a message for unknown options, missing values or bad values.

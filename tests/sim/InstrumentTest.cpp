@@ -42,8 +42,10 @@ TEST_F(InstrumentTest, AnswersAndRefusalsOfTheMv31)
         {">HN31=abc", "Err=Invalid value"},
         {"?HN10", "Err=Write only property"},
         {">HS1=\"x\"", "Err=Read only property"},
-        {"?HN1", "Err=Type mismatch"},
-        {"?HS27", "Err=Type mismatch"},
+        // a get answers in the property's own form, whichever letter asked
+        {"?HN1", "\"MV-31 System [4.10]\""},
+        {"?HS27", "20"},
+        {"?HN5:?HS27", "\"MV31-SN123456\":20"},
         {">HS27=\"1\"", "Err=Type mismatch"},
         {"?HN0", "Err=Unknown property"},
         {"?HN124", "Err=Unknown property"},
@@ -56,19 +58,32 @@ TEST_F(InstrumentTest, AnswersAndRefusalsOfTheMv31)
         {"?HN27:?HS2", "20:\"HAL [3.1]\""},
         {"?HN27:?HN10", "Err=Write only property"},
         {"?VN103:?VN203:?VN303:?VN403", "0:0:0:0"},
+        {"?VN100:?VN101:?VN102:?VN104:?VN106:?VN107:?VS106:?VS107", "0:0:0:0:0:0:\"\":\"\""},
+        // a refused variable refuses the whole request instead of standing among the values
+        {"?VN103:?VN108", "Err=Unknown variable ?VN108"},
+        {"?VN503:?VN103", "Err=Unknown variable ?VN503"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Ask(c.request), c.answer) << "request " << c.request;
 }
 
-TEST_F(InstrumentTest, TextValuesCollapseDoubledQuotesAndRefuseControlCharacters)
+// The host sends a text between quotation marks as it is, inner marks not doubled.
+TEST_F(InstrumentTest, TextValuesAreTakenAsSentAndRefuseControlCharacters)
 {
     Make(1);
     const int index = sim->Properties().IndexOf("data.addstring"); // write-only text
     ASSERT_GT(index, 0);
     const std::string n = std::to_string(index);
-    EXPECT_EQ(Ask(">HS" + n + "=\"say \"\"hi\"\"\""), "OK");
-    EXPECT_EQ(sim->Properties().Text(index), "say \"hi\"");
+    const Case texts[] = {
+        {"\"say \"hi\"\"", "say \"hi\""},
+        {"\"a\"\"b\"", "a\"\"b"},
+        {"\"\"\"\"", "\"\""},
+        {"\"caf\xE9: 1,2\"", "caf\xE9: 1,2"},
+    };
+    for (const Case &c : texts) {
+        EXPECT_EQ(Ask(">HS" + n + "=" + c.request), "OK") << c.request;
+        EXPECT_EQ(sim->Properties().Text(index), c.answer) << c.request;
+    }
     EXPECT_EQ(Ask(">HS" + n + "=\"\""), "OK");
     EXPECT_EQ(sim->Properties().Text(index), "");
     EXPECT_EQ(Ask(">HS" + n + "=unquoted"), "Err=Invalid value");
@@ -244,6 +259,13 @@ TEST_F(ProgramTest, ProgramsSetPropertiesTheHostReads)
     RunInRam("TIN99HN27ZS0"); // out of range: the program faults, the value stays
     EXPECT_EQ(Ask("?HN27"), "33");
     EXPECT_NE(Ask("?VN103"), "0");
+}
+
+TEST_F(ProgramTest, ADelimiterInsideAValueNeverEndsTheAnswerEarly)
+{
+    Make(1);
+    RunInRam("TIN13VN6MCZS0"); // the text accumulator holds CHR(13)
+    EXPECT_EQ(Exchange("?VS106:?VN103"), "\" \":0\r");
 }
 
 TEST_F(ProgramTest, ProgramRestartsTheInstrumentAfterItsTurn)

@@ -13,6 +13,14 @@ namespace {
 
 class MvsimPty : public ::testing::Test {
 protected:
+    // Asks again until the answer is `expected` or `timeoutMs` have passed; the last answer.
+    std::string AskUntil(const std::string &request, const std::string &expected, int timeoutMs = 5000)
+    {
+        std::string answer;
+        for (int waited = 0; waited < timeoutMs && answer != expected; waited += 400)
+            answer = port.Ask(request, 400);
+        return answer;
+    }
     void Launch(std::vector<std::string> args)
     {
         std::string error;
@@ -82,8 +90,7 @@ TEST_F(MvsimPty, SpeedChangeNeedsTheHostToFollow)
     port.Send("SPD2\r");
     port.Drain(100);
     sim.Command("break");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(port.Ask("?T"), "MVOK");
+    EXPECT_EQ(AskUntil("?T", "MVOK"), "MVOK");
 }
 
 TEST_F(MvsimPty, BootLoaderDialogueAfterRestartIntoIt)
@@ -100,9 +107,9 @@ TEST_F(MvsimPty, BootLoaderDialogueAfterRestartIntoIt)
     };
     EXPECT_FALSE(line("CGPI").empty());
     port.Send("CCB4\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the host's pause before it switches
     port.SetBaud(115200);
-    EXPECT_FALSE(line("CGPI").empty());
+    EXPECT_EQ(AskUntil("CGPI", "ABL1 MV BOOT 1.0"), "ABL1 MV BOOT 1.0");
     EXPECT_EQ(line("CLDP"), "OK");
     EXPECT_EQ(line("%1264640100AB12CD34"), "OK");
     EXPECT_EQ(line("%0A81740100"), "OK");
@@ -118,8 +125,7 @@ TEST_F(MvsimPty, PowerCycleFromStandardInput)
     std::string packet;
     ASSERT_TRUE(port.ReadPacket(packet, '\r', 3000));
     EXPECT_EQ(packet, "ABL1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
-    EXPECT_EQ(port.Ask("?T"), "MVOK");
+    EXPECT_EQ(AskUntil("?T", "MVOK"), "MVOK"); // once the boot loader's window has passed
 }
 
 TEST_F(MvsimPty, FaultsRepeatWithTheSeed)
