@@ -17,6 +17,7 @@ namespace {
 constexpr size_t kMaxPacket = 65536;
 constexpr int64_t kRunBudget = 20000;         // VTP instructions per turn of the loop
 constexpr uint64_t kPropertySaveUs = 500'000; // property values are saved at most this often
+constexpr size_t kMaxPendingOutput = 1 << 20; // a full transmit buffer drops further answers
 
 std::string FlashPath(const std::string &dir) { return (std::filesystem::path(dir) / "flash.bin").string(); }
 std::string PropertiesPath(const std::string &dir)
@@ -182,7 +183,7 @@ void Instrument::Answer(std::string reply, uint64_t nowUs)
     // a delimiter inside a value would end the packet early and shift every later answer
     std::replace(reply.begin(), reply.end(), opt_.target.delimiter, ' ');
     reply += opt_.target.delimiter;
-    if (!faults_.Apply(reply, opt_.target.delimiter))
+    if (!faults_.Apply(reply, opt_.target.delimiter) || line_.PendingOutput() > kMaxPendingOutput)
         return;
     line_.Send(reply, nowUs + static_cast<uint64_t>(faults_.DelayMs()) * 1000);
 }

@@ -72,7 +72,7 @@ class VtpEngine final : public ProgramEngine
         int number = 0;
         if (!ReadDigits(rest, number))
             return std::nullopt;
-        if (number == 0 && code != "PT") {
+        if (number == 0) {
             for (int n = 1; n <= cluster_.Count(); ++n)
                 Apply(code, *cluster_.Find(n));
             return "OK";

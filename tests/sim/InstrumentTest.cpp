@@ -234,6 +234,24 @@ TEST_F(InstrumentTest, ThrottledLineTakesTenBitTimesPerByte)
     EXPECT_EQ(now - start, 8u * 1042);
 }
 
+// A host that floods a slow line with reads gets no more than the transmit buffer holds.
+TEST_F(InstrumentTest, ThrottledAnswersNeverPileUpBeyondTheTransmitBuffer)
+{
+    Make(1, "", true);
+    std::string flood;
+    for (int i = 0; i < 6000; ++i)
+        flood += "FR0|128\r"; // 8 bytes in, 259 out
+    sim->Receive(flood, now);
+    now += flood.size() * 1042 + 1; // every request has arrived
+    sim->Advance(now);
+    size_t total = 0;
+    for (const uint64_t at : {now, now + uint64_t{3'600'000'000}})
+        for (const auto &chunk : sim->TakeOutput(at))
+            total += chunk.bytes.size();
+    EXPECT_GT(total, size_t{1} << 20);
+    EXPECT_LT(total, (size_t{1} << 20) + flood.size() + 259);
+}
+
 } // namespace
 
 namespace {

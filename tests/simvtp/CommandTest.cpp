@@ -30,6 +30,7 @@ TEST(Commands, AnswerOkOrRefuse)
         {"PX0", "OK"},
         {"PH0", "OK"},
         {"PR0", "OK"},
+        {"PT0", "OK"}, // like PH0 and PR0: every VTP (those not halted stay as they are)
         {"PQ1", "(not handled)"},
         {"?HN5", "(not handled)"},
         {"?VN503", "Err=Unknown variable ?VN503"},
