@@ -216,10 +216,8 @@ void VtpCluster::Store(Vtp &vtp, const Operand &dst, const Operand &src)
 Vtp *VtpCluster::TargetOf(Vtp &vtp, int number)
 {
     Vtp *target = number == 0 ? &vtp : Find(number);
-    if (!target && !fault_) {
-        fault_ = kFaultBadVtp;
-        faultText_ = "no VTP " + std::to_string(number);
-    }
+    if (!target)
+        NoteFault(kFaultBadVtp, "no VTP " + std::to_string(number));
     return target;
 }
 
@@ -240,8 +238,7 @@ bool VtpCluster::Control(Vtp &vtp, const Instruction &ins)
         break;
     case Op::ZL:
         if (ins.target < 0) {
-            fault_ = kFaultBadTarget;
-            faultText_ = "no process label " + std::to_string(ins.b.index);
+            NoteFault(kFaultBadTarget, "no process label " + std::to_string(ins.b.index));
             return false;
         }
         Start(target->number, vtp.program, vtp.source, ins.target);
@@ -250,8 +247,7 @@ bool VtpCluster::Control(Vtp &vtp, const Instruction &ins)
         int file = static_cast<int>(WholePart(vtp.accN));
         std::shared_ptr<const Program> program = LoadProgramFile(file);
         if (!program) {
-            fault_ = kFaultNoProgramFile;
-            faultText_ = "no program file " + std::to_string(file);
+            NoteFault(kFaultNoProgramFile, "no program file " + std::to_string(file));
             return false;
         }
         Start(target->number, std::move(program), file, 0);
@@ -297,8 +293,7 @@ void VtpCluster::Arithmetic(Vtp &vtp, const Instruction &ins)
         double v = Num(vtp, ins.a);
         double divisor = ins.op == Op::AD ? v : vtp.accN;
         if (divisor == 0) {
-            fault_ = kFaultDivideByZero;
-            faultText_ = "division by zero";
+            NoteFault(kFaultDivideByZero, "division by zero");
             break;
         }
         vtp.accN = ins.op == Op::AD ? vtp.accN / v : v / vtp.accN;
@@ -345,8 +340,7 @@ void VtpCluster::Arithmetic(Vtp &vtp, const Instruction &ins)
     case Op::Aw: {
         int64_t index = WholePart(ins.op == Op::Ar ? Num(vtp, ins.a) : vtp.accN);
         if (index < 0 || index >= static_cast<int64_t>(bytes_.size())) {
-            fault_ = kFaultByteIndex;
-            faultText_ = "byte " + std::to_string(index) + " outside the byte area";
+            NoteFault(kFaultByteIndex, "byte " + std::to_string(index) + " outside the byte area");
             break;
         }
         if (ins.op == Op::Ar)
@@ -390,8 +384,7 @@ void VtpCluster::BuiltIn(Vtp &vtp, Op op)
         break;
     case Op::Ml:
         if (!(vtp.accN > 0)) {
-            fault_ = kFaultMath;
-            faultText_ = "LOG of a value not above 0";
+            NoteFault(kFaultMath, "LOG of a value not above 0");
             break;
         }
         vtp.accN = std::log(vtp.accN);
@@ -437,8 +430,7 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
     fault_ = 0;
     auto jump = [&](int32_t target, const Instruction &ins) {
         if (target < 0) {
-            fault_ = kFaultBadTarget;
-            faultText_ = "jump from address " + std::to_string(ins.address) + " leads nowhere";
+            NoteFault(kFaultBadTarget, "jump from address " + std::to_string(ins.address) + " leads nowhere");
         } else {
             pc = target;
         }
@@ -540,8 +532,7 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
             vtp.stack.pop_back();
             int32_t target = keep->IndexAt(WholePart(address));
             if (target < 0) {
-                fault_ = kFaultBadTarget;
-                faultText_ = "return to address " + ValueText(address) + " that starts no instruction";
+                NoteFault(kFaultBadTarget, "return to address " + ValueText(address) + " that starts no instruction");
                 break;
             }
             pc = target;
@@ -594,8 +585,7 @@ int64_t VtpCluster::Execute(Vtp &vtp, int64_t budget)
                 Stop(vtp);
                 return used;
             }
-            fault_ = kFaultBadCode;
-            faultText_ = keep->texts[static_cast<size_t>(ins.a.index)];
+            NoteFault(kFaultBadCode, keep->texts[static_cast<size_t>(ins.a.index)]);
             break;
         }
         if (fault_) {
