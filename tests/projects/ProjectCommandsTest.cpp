@@ -139,6 +139,16 @@ TEST_F(ProjectCommandsTest, SaveAsIntoAnotherFolderCopiesTheSources)
     EXPECT_EQ(Shell().ProjectsFolder, prog.File("copy"));
 }
 
+TEST_F(ProjectCommandsTest, SaveAsIntoTheSameFolderSpelledOtherwiseKeepsTheSources)
+{
+    OpenProject(WriteDemo("p"));
+    shell.DialogAnswers = {prog.File("p/./again.prj")};
+    ASSERT_TRUE(SaveProject(true));
+    EXPECT_EQ(prog.Read("p/main.src"), "' main\r\n");
+    EXPECT_EQ(prog.Read("p/more.src"), "' more\r\n");
+    EXPECT_FALSE(prog.Read("p/again.prj").empty());
+}
+
 TEST_F(ProjectCommandsTest, SavePromptAnswers)
 {
     OpenProject(WriteDemo("p"));

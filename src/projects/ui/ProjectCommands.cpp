@@ -78,9 +78,12 @@ bool SavePrompt(const char *Ending, const char *Title)
 void CopySources(const std::string &FromFolder, const std::string &ToFolder)
 {
     for (const std::string &source : Project().Sources) {
+        const std::string from = FolderFile(FromFolder, source), to = FolderFile(ToFolder, source);
         std::error_code ec;
-        std::filesystem::copy_file(FolderFile(FromFolder, source), FolderFile(ToFolder, source),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        // Another spelling of the same folder: the file must not be copied onto itself.
+        if (std::filesystem::equivalent(from, to, ec))
+            continue;
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
     }
 }
 
