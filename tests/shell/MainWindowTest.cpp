@@ -78,7 +78,8 @@ TEST_F(MainWindow, MenusAndToolbarAsDesigned)
         {"Open", "Open Project File(s)", true},      {"Save", "Save Project File(s)", false},
         {"Print", "Print Source File or Flash File List", false},
         {"Cut", "Cut Selection to the Clipboard", false}, {"Init", "Initialize Communication Link", true},
-        {"Compile", "Compile the Project File(s)", false}, {"StopAll", "Stop all Programs", false},
+        {"Compile", "Compile the Project File(s)", false}, {"LoadRun", "Load && Run Compiled Program", false},
+        {"StopAll", "Stop all Programs", false},
         {"Refresh", "Refresh Flash File Listing", false}, {"Reset", "Reset Device Settings", true},
     };
     for (const Tool &t : tools) {

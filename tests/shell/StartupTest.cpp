@@ -104,6 +104,15 @@ TEST_F(Startup, ScriptWithoutConnectionFails)
               std::string::npos);
 }
 
+TEST_F(Startup, PanelSwitchOpensTheTypeOnePanelWhateverTheDevice)
+{
+    // Not connected, so the device name tells no model: the switch must not ask for one.
+    WriteIni("/dev/mvat-none4");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"/hop", "/END"}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("control panel for the MV-31"), std::string::npos);
+}
+
 TEST_F(Startup, ScriptsRunUnattendedAgainstTheSimulatedInstrument)
 {
     WriteIni(Sim());

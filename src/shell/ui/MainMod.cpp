@@ -193,7 +193,7 @@ int Main(QApplication &App, const QStringList &Arguments)
     // 15-17. Switches.
     int status = 0;
     if (sw.Hop)
-        mdi.RunCommand(Cmd::ControlPanel);
+        mdi.OpenControlPanelType(1);
     if (sw.Acx && !RunStartupScript(session, sw.AcxPath))
         status = 1;
     if (sw.End) {

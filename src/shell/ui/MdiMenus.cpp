@@ -89,7 +89,7 @@ const std::vector<ToolbarEntry> &ToolbarEntries()
         {"Find", Cmd::FindButton, "Find Text", false},
         {"Init", Cmd::InitButton, "Initialize Communication Link", true},
         {"Compile", Cmd::Compile, "Compile the Project File(s)", true},
-        {"LoadRun", Cmd::LoadRun, "Load & Run Compiled Program", false},
+        {"LoadRun", Cmd::LoadRun, "Load && Run Compiled Program", false},
         {"Stop", Cmd::Stop, "Stop the Program", false},
         {"StopAll", Cmd::StopAll, "Stop all Programs", false},
         {"Refresh", Cmd::Refresh, "Refresh Flash File Listing", true},

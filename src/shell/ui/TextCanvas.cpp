@@ -54,6 +54,14 @@ void TextCanvas::paintEvent(QPaintEvent *)
         const QFontMetrics fm(f);
         const int x = PixelsFromTwips(item.x, dpiX);
         const int y = PixelsFromTwips(item.y, dpiY);
+        const qsizetype tab = item.text.indexOf('\t');
+        if (valueColumn_ > 0 && tab >= 0) {
+            const qsizetype last = item.text.lastIndexOf('\t');
+            p.drawText(QRectF(x, y, width() - x, fm.height()), item.text.left(tab), option);
+            p.drawText(QRectF(x + valueColumn_, y, width() - x - valueColumn_, fm.height()),
+                       item.text.mid(last + 1), option);
+            continue;
+        }
         p.drawText(QRectF(x, y, width() - x, fm.height()), item.text, option);
     }
 }

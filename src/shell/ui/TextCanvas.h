@@ -20,6 +20,9 @@ public:
     int LineHeightTwips() const;
     // Distance between tab stops in pixels.
     void SetTabStop(int Pixels) { tabStop_ = Pixels; }
+    // Lines written as label, one or more tabs and value: every value starts at
+    // this pixel column, however many tabs lead to it (0: plain tab stops).
+    void SetValueColumn(int Pixels) { valueColumn_ = Pixels; }
     // The texts now shown, in writing order (for tests).
     QStringList Texts() const;
 
@@ -34,4 +37,5 @@ private:
     };
     std::vector<Item> items_;
     int tabStop_ = 96;
+    int valueColumn_ = 0;
 };

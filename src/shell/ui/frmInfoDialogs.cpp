@@ -37,9 +37,9 @@ frmAboutDevice::frmAboutDevice(const DeviceConnection &Device, QWidget *parent) 
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pal.setColor(QPalette::WindowText, Qt::black);
     picDevice_->setPalette(pal);
-    // Two tab stops lie beyond the longest label, one within the others, so
-    // every value starts at the second stop.
-    picDevice_->SetTabStop(picDevice_->fontMetrics().horizontalAdvance("  Last Cal. Date:") / 2 + 6);
+    // Every value lines up beyond the longest label.
+    const QFontMetrics fm = picDevice_->fontMetrics();
+    picDevice_->SetValueColumn(fm.horizontalAdvance("  Last Cal. Date:") + fm.horizontalAdvance("    "));
     const int lines = 12;
     picDevice_->setMinimumSize(460, picDevice_->fontMetrics().height() * lines + 12);
     auto *cmdClose = CloseButton(this);
