@@ -4,12 +4,14 @@
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "ShellState.h"
+#include "frmFind.h"
 #include "frmProject.h"
 #include "frmSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,21 @@ TEST(EditorWindows, ProjectSettingsKeepTheHelpPaneAndFollowTheTarget)
     CloseSourceWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(SourceWindow(), nullptr);
+}
+
+TEST(EditorWindows, EscapeUnloadsTheFindWindow)
+{
+    EditorFixture fx(MV_BIN_DIR);
+    Project().Sources = {"main.src"};
+    fx.Write(fx.File("main.src"), "X = 1\r\n");
+    OpenSourceWindow();
+    ShowFindWindow(false);
+    ASSERT_TRUE(FindWindowLoaded());
+    QTest::keyClick(FindWindow(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FindWindowLoaded());
+    CloseSourceWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "EditorFixture.h"
+#include "PrintCommand.h"
+#include "ShellState.h"
 #include "frmPrint.h"
 
 #include <QFile>
@@ -87,6 +90,40 @@ TEST(PrintPdf, TwoCopiesEachStartAtPageOne)
     const QString text = RunTool("pdftotext", {"-layout", dir.filePath("cancel.pdf"), "-"});
     if (!text.isEmpty())
         EXPECT_EQ(text.count(QRegularExpression("Page:\\s+1\\b")), 2);
+}
+
+// The print command's texts for the flash file listing, and a job that cannot start.
+TEST(PrintPdf, FlashListingBodyAndFailedJob)
+{
+    EditorFixture fx;
+    QTemporaryDir dir;
+    struct Case {
+        bool ExplorerOpen;
+        const char *Body;
+    } cases[] = {{false, "(not de"}, {true, "SYSTEM.APP"}}; // "fi" may come out as one ligature
+    FlashListingText() = [] { return std::string("SYSTEM.APP\t4096\r\n"); };
+    for (const Case &c : cases) {
+        Shell().ExplorerOpen = c.ExplorerOpen;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("listing.pdf"));
+        PrintOn(printer, 1, false, 1);
+        const QString text = RunTool("pdftotext", {"-layout", dir.filePath("listing.pdf"), "-"});
+        if (text.isEmpty())
+            GTEST_SKIP() << "pdftotext not available";
+        EXPECT_TRUE(text.contains("Flash File Contents"));
+        EXPECT_TRUE(text.contains(c.Body)) << c.Body << text.toStdString();
+    }
+    FlashListingText() = {};
+    Shell().ExplorerOpen = false;
+    EXPECT_TRUE(fx.Prompts.empty());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("missing/folder/listing.pdf"));
+    PrintOn(printer, 1, false, 1);
+    ASSERT_EQ(fx.Prompts.size(), 1u);
+    EXPECT_EQ(fx.Prompts[0].Title, "Print");
 }
 
 } // namespace

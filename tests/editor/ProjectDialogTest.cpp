@@ -7,11 +7,14 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -89,6 +92,27 @@ TEST_F(ProjectDialogTest, AddingSourcesAndDuplicates)
     second.Ok();
     EXPECT_TRUE(second.IsSourceFilesChanged);
     EXPECT_EQ(Project().Sources, (std::vector<std::string>{"main.src", "tick.src"}));
+}
+
+TEST_F(ProjectDialogTest, EveryWayOfCancellingDropsTheSourceChange)
+{
+    const std::pair<const char *, std::function<void(frmProject &)>> ways[] = {
+        {"Cancel", [](frmProject &D) { D.Cancel(); }},
+        {"Escape", [](frmProject &D) { QTest::keyClick(&D, Qt::Key_Escape); }},
+        {"close box", [](frmProject &D) { D.close(); }},
+    };
+    for (const auto &[name, cancel] : ways) {
+        Project().Sources = {"main.src"};
+        frmProject dialog;
+        dialog.show();
+        dialog.AskSourceName = [] { return std::string("extra"); };
+        dialog.AddSource();
+        ASSERT_TRUE(dialog.IsSourceFilesChanged) << name;
+        cancel(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << name;
+        EXPECT_FALSE(dialog.IsSourceFilesChanged) << name;
+        EXPECT_EQ(Project().Sources, std::vector<std::string>{"main.src"}) << name;
+    }
 }
 
 TEST_F(ProjectDialogTest, TargetsShowShortVersionsAndStoreExactOnes)

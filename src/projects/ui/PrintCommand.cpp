@@ -1,6 +1,7 @@
 #include "PrintCommand.h"
 
 #include "EditorWindows.h"
+#include "ProjectPrompts.h"
 #include "ProjectSession.h"
 #include "ShellState.h"
 #include "ShellWindow.h"
@@ -65,6 +66,12 @@ void PrintOn(QPrinter &Printer, int What, bool Selection, int Copies)
     Fill(print, What, Selection);
     print.Copies = Copies;
     print.exec();
+    if (!print.Printed() && !print.Cancelled()) {
+        const QString target =
+            Printer.outputFileName().isEmpty() ? Printer.printerName() : Printer.outputFileName();
+        ShowMessage(PromptKind::Critical, "Print",
+                    "The print job could not be started on:  " + target.toLatin1().toStdString());
+    }
 }
 
 void PrintCommand(int What)

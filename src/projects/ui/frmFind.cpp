@@ -154,6 +154,10 @@ void frmFind::keyPressEvent(QKeyEvent *Event)
         FindNext();
         return;
     }
+    if (Event->key() == Qt::Key_Escape) { // as "Close": the window is unloaded, not only hidden
+        close();
+        return;
+    }
     QDialog::keyPressEvent(Event);
 }
 

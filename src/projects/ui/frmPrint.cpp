@@ -96,7 +96,7 @@ void frmPrint::showEvent(QShowEvent *Event)
         return;
     started_ = true;
     QTimer::singleShot(0, this, [this] {
-        PrintAll();
+        printed_ = PrintAll();
         accept();
     });
 }

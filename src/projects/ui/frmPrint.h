@@ -31,6 +31,9 @@ class frmPrint : public QDialog
     bool PrintAll();
     void Cancel() { cancelled_ = true; }
     int PagesPrinted() const { return pagesPrinted_; }
+    // After the window was shown: every copy printed; the run was cancelled.
+    bool Printed() const { return printed_; }
+    bool Cancelled() const { return cancelled_; }
 
   protected:
     void showEvent(QShowEvent *Event) override;
@@ -47,6 +50,7 @@ class frmPrint : public QDialog
     QPushButton *cmdCancel_;
     bool cancelled_ = false;
     bool started_ = false;
+    bool printed_ = false;
     int page_ = 1;
     int pagesPrinted_ = 0;
     double y_ = 0;

@@ -315,8 +315,13 @@ void frmProject::Ok()
 
 void frmProject::Cancel()
 {
-    IsSourceFilesChanged = false;
     reject();
+}
+
+void frmProject::reject()
+{
+    IsSourceFilesChanged = false;
+    QDialog::reject();
 }
 
 void frmProject::AddSource()

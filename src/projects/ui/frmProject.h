@@ -31,6 +31,8 @@ class frmProject : public QDialog
     void LoadProject();
     void Ok();
     void Cancel();
+    // Cancel, the Escape key and the window's close box: nothing is stored.
+    void reject() override;
     void AddSource();
     void RemoveSource();
     void RemoveLibrary();
