@@ -22,9 +22,37 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// End of the number whose first digit is at Start: 0X1F, or 12, 1.5, 1.5E-3.
+int NumberEnd(const char *Line, int Length, int Start)
+{
+    int j = Start + 1;
+    if (j < Length && (Line[j] == 'X' || Line[j] == 'x')) {
+        ++j;
+        while (j < Length && std::isxdigit(static_cast<unsigned char>(Line[j])))
+            ++j;
+        return j;
+    }
+    auto digits = [&] {
+        while (j < Length && IsDigit(Line[j]))
+            ++j;
+    };
+    digits();
+    if (j < Length && Line[j] == '.') {
+        ++j;
+        digits();
+    }
+    if (j < Length && (Line[j] == 'E' || Line[j] == 'e')) {
+        ++j;
+        if (j < Length && Line[j] == '-')
+            ++j;
+        digits();
+    }
+    return j;
+}
+
 int WordStyle(const std::string &Upper)
 {
-    if (Upper == "OR" || Upper == "AND" || Upper == "BAND" || Upper == "BXOR")
+    if (Upper == "OR" || Upper == "AND" || Upper == "BAND" || Upper == "BXOR" || Upper == "ASM")
         return SourceHighlighter::Keyword;
     if (IsBuiltinFunction(Upper))
         return SourceHighlighter::Builtin;
@@ -122,10 +150,8 @@ void SourceHighlighter::StyleLine(const char *Line, int Length, unsigned char *S
             j = j < Length ? j + 1 : j;
             fill(i, j, Inline);
             i = j;
-        } else if (IsDigit(c) || (c == '&' && i + 1 < Length && (Line[i + 1] == 'H' || Line[i + 1] == 'h'))) {
-            int j = i + (c == '&' ? 2 : 1);
-            while (j < Length && (std::isxdigit(static_cast<unsigned char>(Line[j])) || Line[j] == '.'))
-                ++j;
+        } else if (IsDigit(c) || (c == '-' && i + 1 < Length && IsDigit(Line[i + 1]))) {
+            const int j = NumberEnd(Line, Length, c == '-' ? i + 1 : i);
             fill(i, j, Number);
             i = j;
         } else if (IsLetter(c) || c == '.') {
