@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -327,6 +329,24 @@ TEST_F(InstantHelpTest, TabCompletesACommandAndBlankEndsTheWord)
     EXPECT_EQ(window.Help()->TypedWord(), "");
     QTest::keyClick(window.Editor(), Qt::Key_Tab);
     EXPECT_EQ(window.Editor()->Text8(), "TOGGLE i \t");
+}
+
+TEST_F(InstantHelpTest, TabNeverReplacesLettersThatWereNotTyped)
+{
+    // The caret moves away from the typed "to" before the word is finished.
+    const std::pair<const char *, std::function<void()>> moves[] = {
+        {"Home key", [&] { QTest::keyClick(window.Editor(), Qt::Key_Home); }},
+        {"caret set", [&] { window.Editor()->SelectRange(0, 0); }},
+    };
+    for (const auto &[name, move] : moves) {
+        window.Editor()->SetText8("");
+        QTest::keyClicks(window.Editor(), "x = to");
+        move();
+        QTest::keyClicks(window.Editor(), "g");
+        QTest::keyClick(window.Editor(), Qt::Key_Tab);
+        EXPECT_EQ(window.Editor()->Text8(), "g\tx = to") << name;
+    }
+    window.SetFileChanged(false);
 }
 
 TEST_F(InstantHelpTest, PointAfterAnObjectNameShowsItsProperties)

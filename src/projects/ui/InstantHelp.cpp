@@ -384,8 +384,12 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
         typed_.clear();
         if (typed.size() >= entry.Text.size())
             return false;
+        // Replace only when the typed letters still stand before the caret.
         const size_t caret = editor_->CaretPosition();
-        editor_->SelectRange(caret >= typed.size() ? caret - typed.size() : 0, caret);
+        if (caret < typed.size() || editor_->SelectionLength() != 0 ||
+            UpperText(editor_->Text8().substr(caret - typed.size(), typed.size())) != typed)
+            return false;
+        editor_->SelectRange(caret - typed.size(), caret);
         const bool object = !inProps && !entry.Key.empty() && entry.Key.back() == '.';
         InsertAtCaret(object ? entry.Text : entry.Text + " ");
         if (object)
@@ -408,8 +412,13 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
             typed_.pop_back();
         return false;
     }
-    if (text.isEmpty() || ctrl || text.at(0).unicode() < 32 || text.at(0).unicode() > 255)
+    if (text.isEmpty() || ctrl || text.at(0).unicode() < 32 || text.at(0).unicode() > 255) {
+        static const int modifiers[] = {Qt::Key_Shift, Qt::Key_CapsLock, Qt::Key_Control,
+                                        Qt::Key_Alt,   Qt::Key_AltGr,    Qt::Key_Meta};
+        if (std::find(std::begin(modifiers), std::end(modifiers), key) == std::end(modifiers))
+            typed_.clear(); // cursor keys, Delete and the like move away from the typed letters
         return false;
+    }
 
     const char c = text.at(0).toLatin1();
     typed_ += UpperText(std::string(1, c));

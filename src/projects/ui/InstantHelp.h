@@ -36,6 +36,8 @@ class InstantHelp
     bool KeyPressed(QKeyEvent *Event);
     // Shows trvCmd again, hides trvProp, empties the help text.
     void ReturnToCommands();
+    // The caret moved away from the typed letters (a click, a cursor key).
+    void ForgetTypedWord() { typed_.clear(); }
     // Shows the properties of the object entry Key ("TONEA.").
     void ShowProperties(const std::string &ObjectKey);
 

@@ -146,6 +146,7 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
         return chkHelp_->isChecked() && help_->KeyPressed(e);
     };
     rtbSource_->LeftClickHook = [this] {
+        help_->ForgetTypedWord();
         if (chkHelp_->isChecked())
             help_->ReturnToCommands();
     };
