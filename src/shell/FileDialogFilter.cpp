@@ -25,6 +25,9 @@ std::vector<std::string> FilterEntries(const std::string &BarFilter)
         for (char &c : pattern)
             if (c == ';')
                 c = ' ';
+        // "*.*" means every file; here it would leave out names without a dot.
+        if (pattern == "*.*")
+            pattern = "*";
         if (desc.empty() && pattern.empty())
             continue;
         // Qt takes the patterns from the last parentheses of the entry.
@@ -36,7 +39,7 @@ std::vector<std::string> FilterEntries(const std::string &BarFilter)
         entries.push_back(desc + " (" + pattern + ")");
     }
     if (entries.empty())
-        entries.push_back("All Files (*.*)");
+        entries.push_back("All Files (*)");
     return entries;
 }
 

@@ -3,7 +3,8 @@
 
 // A file dialog filter of the form "Description|pattern|Description|pattern"
 // in the form Qt's file dialogs take ("Description (pattern);;..."). An empty
-// filter gives "All Files (*.*)". Patterns separated by ";" become blanks.
+// filter gives all files. Patterns separated by ";" become blanks; "*.*" becomes
+// "*", so names without a dot are listed too.
 std::string QtFileFilter(const std::string &BarFilter);
 
 // The first entry of a converted filter (the one the dialog starts with).

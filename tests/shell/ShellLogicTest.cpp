@@ -328,8 +328,8 @@ TEST(DialogTexts, DeviceInformationLines)
 TEST(FileDialogFilter, BarFiltersBecomeQtFilters)
 {
     EXPECT_EQ(QtFileFilter("Project Files (*.prj)|*.prj|All Files (*.*)|*.*"),
-              "Project Files (*.prj);;All Files (*.*)");
-    EXPECT_EQ(QtFileFilter(""), "All Files (*.*)");
+              "Project Files (*.prj);;All Files (*)");
+    EXPECT_EQ(QtFileFilter(""), "All Files (*)");
     EXPECT_EQ(QtFileFilter("Images|*.hex;*.tek"), "Images (*.hex *.tek)");
     EXPECT_EQ(FirstQtFilter("Auto-Config Files (*.acx)|*.acx|All Files (*.*)|*.*"), "Auto-Config Files (*.acx)");
 }

@@ -172,6 +172,10 @@ int Main(QApplication &App, const QStringList &Arguments)
         ReadDeviceParameters(session.FFS, session.Comm, session.Record.FfsFile, folder, &mdi);
     });
 
+    const bool timing = qEnvironmentVariableIsSet("MVAT_TIMING");
+    if (timing)
+        std::cerr << "Connected after " << clock.elapsed() << " ms" << std::endl;
+
     // 9-12. Activity display, empty project, recent projects, enabling.
     session.Comm.SetCommFlagObject(&mdi);
     ResetProjectForStartup();
@@ -184,7 +188,7 @@ int Main(QApplication &App, const QStringList &Arguments)
     splash.close();
     mdi.SetStatusPanel("Ready");
     mdi.StartTimer();
-    if (qEnvironmentVariableIsSet("MVAT_TIMING"))
+    if (timing)
         std::cerr << "Ready after " << clock.elapsed() << " ms" << std::endl;
 
     // 14. Watch state of the settings file.

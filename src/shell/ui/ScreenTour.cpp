@@ -1,6 +1,10 @@
 #include "ScreenTour.h"
 
+#include "MainMod.h"
+#include "ShellState.h"
 #include "frmMDI.h"
+#include "frmRecent.h"
+#include "frmSplash.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +57,13 @@ void StartScreenTour(frmMDI &Mdi, const QString &Folder)
 {
     auto shots = std::make_shared<std::vector<Shot>>(std::vector<Shot>{
         {"main", nullptr},
+        {"splash",
+         [](frmMDI &m) {
+             AtelierSession *s = Session();
+             frmSplash splash(s ? &s->Targets : nullptr, [s] { return s ? s->Record.Name : std::string(); }, &m);
+             splash.DisplayTargetOnActivate = true;
+             splash.exec();
+         }},
         {"about", [](frmMDI &m) { m.RunCommand(Cmd::About); }},
         {"device", [](frmMDI &m) { m.RunCommand(Cmd::DeviceInformation); }},
         {"support", [](frmMDI &m) { m.RunCommand(Cmd::TechnicalSupport); }},
@@ -61,6 +72,12 @@ void StartScreenTour(frmMDI &Mdi, const QString &Folder)
          [](frmMDI &m) {
              if (qEnvironmentVariableIsSet("MVAT_TOUR_PROJECT"))
                  m.OpenProjectFile(qEnvironmentVariable("MVAT_TOUR_PROJECT").toStdString());
+         }},
+        {"recent",
+         [](frmMDI &m) {
+             frmRecent recent(Shell().RecentProjects, nullptr, &m);
+             recent.ChooseRow(1);
+             recent.exec();
          }},
         {"source", [](frmMDI &m) { m.RunCommand(Cmd::SourceFiles); }},
         {"status", [](frmMDI &m) { m.RunCommand(Cmd::CompilerStatus); }},
