@@ -88,7 +88,7 @@ bool AutoConfigScript::Interpret(const std::string &ScriptPath)
 {
     failure_.clear();
     std::string text;
-    if (!ReadWholeFile(ScriptPath, text)) {
+    if (!ReadWholeFile(ResolvePath({}, ScriptPath), text)) {
         failure_ = "File not found";
         ui_.ShowMessage(FlashOpsUi::BoxKind::Critical, "Error in executing auto-config file.", failure_);
         return false;

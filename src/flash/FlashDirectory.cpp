@@ -46,6 +46,17 @@ private:
 
 // Space of an entry read from the instrument: its numbers are unsigned.
 int64_t Unsigned(int32_t v) { return static_cast<int64_t>(static_cast<uint32_t>(v)); }
+
+// Sectors a listed file takes from the sector of its address on: those its
+// bytes touch. For an address on a sector boundary (every file this client
+// writes) that is its length in sectors rounded up; a file written elsewhere
+// at another address keeps its last sector too.
+int64_t FileSectors(const FlashGeometry &Geometry, const DirEntry &Entry)
+{
+    const int64_t address = Unsigned(Entry.FileOffset);
+    const int64_t first = address / Geometry.SectorSize;
+    return CeilDiv(address + Unsigned(Entry.FileLength), Geometry.SectorSize) - first;
+}
 } // namespace
 
 std::vector<uint8_t> EncodeDirectory(const std::vector<DirEntry> &Entries)
@@ -110,14 +121,13 @@ FilePlacement PlaceFile(const FlashGeometry &Geometry, const std::vector<DirEntr
     for (size_t i = 0; i < Entries.size(); ++i) {
         const DirEntry &e = Entries[i];
         if (i != Skip && e.FileStatus && e.FileLength != 0)
-            map.MarkSectors(Unsigned(e.FileOffset) / Geometry.SectorSize,
-                            CeilDiv(Unsigned(e.FileLength), Geometry.SectorSize));
+            map.MarkSectors(Unsigned(e.FileOffset) / Geometry.SectorSize, FileSectors(Geometry, e));
     }
     const int64_t need = SectorsForFile(Geometry, Size);
     const bool replacing = Old.FileStatus && Old.FileLength != 0;
     if (replacing) {
         const int64_t oldFirst = Unsigned(Old.FileOffset) / Geometry.SectorSize;
-        const int64_t oldCount = CeilDiv(Unsigned(Old.FileLength), Geometry.SectorSize);
+        const int64_t oldCount = FileSectors(Geometry, Old);
         // Erasing a block rewrites all of it: keep clear of the old file's blocks first.
         SectorMap apart = map;
         const int64_t block = Geometry.BlockSize();
@@ -141,6 +151,16 @@ FilePlacement PlaceFile(const FlashGeometry &Geometry, const std::vector<DirEntr
         placement.KeepsOldFile = !replacing;
     }
     return placement;
+}
+
+bool FileTouchesBlock(const FlashGeometry &Geometry, const DirEntry &Entry, int64_t Block)
+{
+    const int64_t block = Geometry.BlockSize();
+    if (!Entry.FileStatus || Entry.FileLength == 0 || Block < 0 || block <= 0)
+        return false;
+    const int64_t first = Unsigned(Entry.FileOffset);
+    const int64_t last = first + Unsigned(Entry.FileLength) - 1;
+    return first / block <= Block && Block <= last / block;
 }
 
 int64_t TotalFileBytes(const FlashGeometry &Geometry)

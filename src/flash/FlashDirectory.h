@@ -61,6 +61,10 @@ struct FilePlacement {
 FilePlacement PlaceFile(const FlashGeometry &Geometry, const std::vector<DirEntry> &Entries,
                         size_t Skip, const DirEntry &Old, int64_t Size);
 
+// Whether the bytes of the entry's file lie (partly) in Block; false for an
+// entry not in use, an empty file or Block -1.
+bool FileTouchesBlock(const FlashGeometry &Geometry, const DirEntry &Entry, int64_t Block);
+
 // Flash available to files (the flash without block 0 and the directory
 // area) and what the entries of the directory leave of it.
 int64_t TotalFileBytes(const FlashGeometry &Geometry);

@@ -20,6 +20,7 @@ namespace {
 enum CommandId : int32_t { IdVersion = 1, IdLoad = 2, IdRead = 3, IdErase = 4, IdWrite = 5, IdStore = 6 };
 constexpr int64_t MaxPiece = 128;
 constexpr int64_t MaxShortFile = 1000000;
+constexpr int64_t MaxFlashKilobits = INT32_MAX / 128;
 
 std::string Num(int64_t v) { return std::to_string(v); }
 } // namespace
@@ -71,14 +72,16 @@ void clsFFS::SetCommDevice(frmComm *CommDevice, const std::string &FFSconfigFile
     }
     const std::string section = "VER" + Num(version);
     FlashGeometry g;
+    // The directory holds 32-bit addresses: a larger flash is a damaged file.
     struct Key {
         const char *name;
         int32_t *field;
-    } keys[] = {{"FlashSize", &g.FlashSize}, {"SectorSize", &g.SectorSize},
-                {"MaxFiles", &g.MaxFiles}, {"DirBase", &g.DirBase}};
+        int64_t most;
+    } keys[] = {{"FlashSize", &g.FlashSize, MaxFlashKilobits}, {"SectorSize", &g.SectorSize, INT32_MAX},
+                {"MaxFiles", &g.MaxFiles, INT32_MAX}, {"DirBase", &g.DirBase, INT32_MAX}};
     for (const Key &k : keys) {
         const int64_t v = LeadingInteger(GPPS(section, k.name, "0", configFile_));
-        if (v <= 0 || v > INT32_MAX) {
+        if (v <= 0 || v > k.most) {
             errorStr_ = DataFileFailure(k.name);
             return;
         }
@@ -187,8 +190,27 @@ bool clsFFS::ReadBytes(int64_t Address, int64_t Count, std::vector<uint8_t> &Byt
     return true;
 }
 
-bool clsFFS::WriteBytes(int64_t Address, const std::vector<uint8_t> &Bytes)
+// Erases a block and stores the buffer into it. The buffer holds the whole
+// block, so a pair that fails (a lost answer) is sent once more: a block left
+// erased would lose every file in it.
+bool clsFFS::StoreBlock(int64_t Block)
 {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        reCache_ = true;
+        ++counts_.Erase;
+        if (!Exchange("FERASE" + Num(Block), IdErase, 0))
+            continue;
+        ++counts_.Store;
+        if (Exchange("FS" + Num(Block), IdStore, 0))
+            return true;
+    }
+    return false;
+}
+
+bool clsFFS::WriteBytes(int64_t Address, const std::vector<uint8_t> &Bytes, int64_t *LostBlock)
+{
+    if (LostBlock)
+        *LostBlock = -1;
     const int64_t blockSize = geometry_.BlockSize();
     const int64_t size = static_cast<int64_t>(Bytes.size());
     if (Address < 0 || blockSize <= 0 || Address + size > geometry_.FlashBytes()) {
@@ -211,13 +233,11 @@ bool clsFFS::WriteBytes(int64_t Address, const std::vector<uint8_t> &Bytes)
             written += piece;
             offset += piece;
         }
-        reCache_ = true;
-        ++counts_.Erase;
-        if (!Exchange("FERASE" + Num(block), IdErase, 0))
+        if (!StoreBlock(block)) {
+            if (LostBlock)
+                *LostBlock = block; // erased or stored: nobody knows
             return false;
-        ++counts_.Store;
-        if (!Exchange("FS" + Num(block), IdStore, 0))
-            return false;
+        }
     }
     return true;
 }
@@ -285,9 +305,11 @@ bool clsFFS::SaveDirectory()
     bool ok = blockSize > 0 && static_cast<int64_t>(image.size()) <= std::min<int64_t>(DirAreaBytes, blockSize);
     if (!ok)
         errorStr_ = FlashMsg::Access;
-    // Written from the start of the block that holds the directory.
+    // Written where it is read, which is the start of its block in every
+    // installed data file; a directory base inside a block is not moved onto
+    // the files before it.
     if (ok)
-        ok = WriteBytes(geometry_.DirBase / blockSize * blockSize, image);
+        ok = WriteBytes(geometry_.DirBase, image);
     if (!ok)
         errorStr_ += FlashMsg::DirectorySave;
     return ok;
@@ -399,8 +421,9 @@ bool clsFFS::SaveFile(int32_t FileID)
         errorStr_ = FlashMsg::NoSpace;
         return false;
     }
-    if (!WriteBytes(place.Address, image)) {
-        restore(place.KeepsOldFile);
+    int64_t lostBlock = -1;
+    if (!WriteBytes(place.Address, image, &lostBlock)) {
+        restore(place.KeepsOldFile && !FileTouchesBlock(geometry_, old, lostBlock));
         return false;
     }
     directory_[index] = {true, FileID, static_cast<int32_t>(place.Address), static_cast<int32_t>(image.size())};

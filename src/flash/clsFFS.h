@@ -80,7 +80,9 @@ private:
     bool Exchange(const std::string &Command, int32_t IDnum, size_t AnswerLength);
     bool LoadBlock(int64_t Block);
     bool ReadBytes(int64_t Address, int64_t Count, std::vector<uint8_t> &Bytes);
-    bool WriteBytes(int64_t Address, const std::vector<uint8_t> &Bytes);
+    // LostBlock (may be null) receives the block whose erase and store failed, or -1.
+    bool WriteBytes(int64_t Address, const std::vector<uint8_t> &Bytes, int64_t *LostBlock = nullptr);
+    bool StoreBlock(int64_t Block);
     bool ReadyForDevice();
     bool FileBytes(int32_t FileID, int64_t Limit, std::vector<uint8_t> &Bytes);
     std::string DataFileFailure(const std::string &Keyword) const;

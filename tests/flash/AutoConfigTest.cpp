@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -171,6 +172,22 @@ TEST(AutoConfig, LineMessages)
     for (const Case &c : cases)
         EXPECT_EQ(run.ExecuteLine(c.line), c.message) << c.line;
     EXPECT_EQ(ui.busy, 0);
+}
+
+TEST(AutoConfig, ScriptPathWithBackslashes)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    const std::string folder = sim.Folder() + "/cfg";
+    WriteText(folder + "/sub/a.apf", Apf(0x3000A, "Program A"));
+    WriteText(folder + "/s.acx", "WRITEFILE|sub\\a.apf\r\n");
+    std::string script = folder + "/s.acx";
+    std::replace(script.begin(), script.end(), '/', '\\');
+    UiLog ui;
+    AutoConfigScript run(sim.ffs, ui, ui);
+    ASSERT_TRUE(run.Run(script)) << run.Failure();
+    EXPECT_EQ(ui.results, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(Listed(sim.ffs, 0x3000A));
 }
 
 TEST(FlashWrites, OverwriteQuestionAndDirectoryUpdate)

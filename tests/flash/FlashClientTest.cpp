@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 constexpr int64_t Block = 8192 * 16; // 128 KB
 constexpr int32_t DirBase = 131072;
@@ -83,6 +85,7 @@ TEST(FlashClient, AttachFailures)
         {{{"GENERAL", "VerCmd", ""}}, "VerCmd", ""},
         {{{"GENERAL", "NumVersions", "0"}}, "NumberVersions", ""},
         {{{"VER2", "FlashSize", "0"}}, "FlashSize", ""},
+        {{{"VER2", "FlashSize", "16777216"}}, "FlashSize", ""}, // 2 GB: past 32-bit addresses
         {{{"VER2", "SectorSize", "-512"}}, "SectorSize", ""},
         {{{"VER2", "DirBase", "none"}}, "DirBase", ""},
         {{{"GENERAL", "NumVersions", "1"}}, "", "Error in reading device file system version:  Invalid Version Number:  "},
@@ -410,4 +413,99 @@ TEST(FlashClient, RefusesToStartWhileBusy)
     EXPECT_EQ(dirMessage, FlashMsg::Pending);
     EXPECT_EQ(diskMessage, FlashMsg::AlreadyBusy);
     EXPECT_FALSE(sim.ffs.Busy());
+}
+
+// An instrument that stops answering (its line speed no longer matches):
+// every command fails with the access message once the link times out.
+TEST(FlashClient, SilentInstrumentFailsEachCommandAfterTheTimeout)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    sim.ReadDir();
+    sim.comm.SetRxPacketTimeout(0.3f);
+    sim.comm.SendPacket("SPD0", false, nullptr, 0); // the instrument goes to 9600 baud, the host stays
+    const std::string access = FlashMsg::Access;
+    struct Case {
+        const char *operation;
+        std::function<bool()> run;
+        std::string message;
+    } cases[] = {
+        {"ReadDirectory", [&] { int32_t n = 0; return sim.ffs.ReadDirectory(n); }, access + "(Directory Read)"},
+        {"ReadFile", [&] { int32_t n = 0; return sim.ffs.ReadFile(FileIdUnitParameters, n); }, access + "(File Read)"},
+        {"ReadFileShort", [&] { int32_t n = 0; return sim.ffs.ReadFileShort(FileIdUnitParameters, n, 200); },
+         access + "(File Read)"},
+        {"SaveFile", [&] { return Save(sim, 0x301F4, {{"0", "3", "x"}}, false); }, access},
+        {"SaveDirectory", [&] { return sim.ffs.SaveDirectory(); }, access + "(Directory Save)"},
+    };
+    for (const Case &c : cases) {
+        sim.ffs.SetReCache(true); // nothing answered from the cache
+        EXPECT_FALSE(c.run()) << c.operation;
+        EXPECT_EQ(sim.ffs.ErrorStr(), c.message) << c.operation;
+        EXPECT_FALSE(sim.ffs.Busy()) << c.operation;
+    }
+    EXPECT_EQ(Entry(sim.ffs, 0x301F4), nullptr);
+    sim.ffs.SetCommDevice(&sim.comm, sim.FfsFile());
+    EXPECT_FALSE(sim.ffs.ConnectStatus());
+    EXPECT_EQ(sim.ffs.ErrorStr().rfind("Error in reading device file system version:  ", 0), 0u) << sim.ffs.ErrorStr();
+}
+
+// A lost answer to the erase or the store of a block must not leave the block
+// erased: it holds the directory and other files besides the one being saved.
+TEST(FlashClient, LostEraseOrStoreAnswerLeavesTheBlockWhole)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    sim.ReadDir();
+    const std::vector<uint8_t> factory = sim.FlashImage();
+    const std::vector<uint8_t> factoryDirectory(factory.begin() + DirBase, factory.begin() + DirBase + 256);
+    WPPS("Packet", "RxTimeOut", "0.3", sim.Targets() + "mv31v4_comm.dat");
+    int lostAndMended = 0;
+    for (int seed = 1; seed <= 30 && lostAndMended == 0; ++seed) {
+        if (!sim.Restart({QStringLiteral("--fault"), QStringLiteral("drop=0.1,seed=%1").arg(seed)}).empty())
+            continue;
+        int32_t n = 0;
+        if (!sim.ffs.ReadDirectory(n))
+            continue;
+        for (int k = 0; k < 10; ++k) {
+            sim.ffs.ResetCounts();
+            const int32_t id = 0x301F4 + k;
+            const bool saved = Save(sim, id, {{"0", "3", "beside the directory"}}, false);
+            const clsFFS::CommandCounts counts = sim.ffs.Counts();
+            if (!saved && counts.Erase > 1)
+                break; // both tries lost: the block's state is unknown
+            const std::vector<uint8_t> flash = sim.FlashImage();
+            ASSERT_TRUE(std::equal(factoryDirectory.begin(), factoryDirectory.end(), flash.begin() + DirBase))
+                << "seed " << seed << " save " << k;
+            if (saved) {
+                ASSERT_EQ(Entry(sim.ffs, id)->FileOffset / Block, DirBase / Block); // the directory's block
+                if (counts.Erase > 1)
+                    ++lostAndMended;
+            }
+        }
+    }
+    EXPECT_GT(lostAndMended, 0);
+    ASSERT_EQ(sim.Restart(), "");
+    sim.ReadDir();
+    int32_t n = 0;
+    ASSERT_TRUE(sim.ffs.ReadFile(FileIdUnitParameters, n)) << sim.ffs.ErrorStr();
+    EXPECT_EQ(Data(sim.ffs, 3), "SN000001");
+}
+
+// A directory base inside a block: the directory is written where it is read,
+// not onto the file at the start of the block.
+TEST(FlashClient, DirectoryBaseInsideABlock)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    const std::string file = sim.EditedFfsFile({{"VER2", "DirBase", std::to_string(DirBase + 2048)}});
+    sim.ffs.SetCommDevice(&sim.comm, file);
+    ASSERT_EQ(sim.ffs.ErrorStr(), "");
+    ASSERT_TRUE(sim.ffs.NewDirectory()) << sim.ffs.ErrorStr();
+    ASSERT_TRUE(Save(sim, 0x3000A, {{"0", "3", "first in the block"}})) << sim.ffs.ErrorStr();
+    EXPECT_EQ(Entry(sim.ffs, 0x3000A)->FileOffset, DirBase);
+    sim.ffs.SetCommDevice(&sim.comm, file);
+    sim.ReadDir();
+    int32_t n = 0;
+    ASSERT_TRUE(sim.ffs.ReadFile(0x3000A, n)) << sim.ffs.ErrorStr();
+    EXPECT_EQ(Data(sim.ffs, 0), "first in the block");
 }

@@ -293,6 +293,41 @@ TEST(FlashPlacement, FallsBackToOldSpace)
     EXPECT_EQ(PlaceFile(Small, entries, 0, old, 600).Address, -1);
 }
 
+TEST(FlashPlacement, ListedFileKeepsEverySectorItTouches)
+{
+    const DirEntry none;
+    struct Case {
+        int32_t offset, length;
+        int64_t address; // where a small new file goes
+    } cases[] = {
+        {3072, 200, 3072 + 256},
+        {3072, 512, 3072 + 512},       // whole sectors: the next one is free
+        {3072 + 100, 200, 3072 + 512}, // inside a sector: its last bytes lie in the next one
+        {3072 + 250, 10, 3072 + 512},
+    };
+    for (const Case &c : cases) {
+        const std::vector<DirEntry> entries = {{true, 1, 0, 0}, {true, 2, c.offset, c.length}};
+        EXPECT_EQ(PlaceFile(Small, entries, 0, none, 10).Address, c.address) << c.offset << " " << c.length;
+    }
+}
+
+TEST(FlashPlacement, FileTouchesBlock)
+{
+    struct Case {
+        DirEntry entry;
+        int64_t block;
+        bool touches;
+    } cases[] = {
+        {{true, 1, 3072, 100}, 3, true},   {{true, 1, 3072, 100}, 2, false},
+        {{true, 1, 3072, 100}, 4, false},  {{true, 1, 3072 + 1000, 100}, 4, true},
+        {{true, 1, 3072, 1024}, 4, false}, {{false, 1, 3072, 100}, 3, false},
+        {{true, 1, 3072, 0}, 3, false},    {{true, 1, 3072, 100}, -1, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileTouchesBlock(Small, c.entry, c.block), c.touches)
+            << c.entry.FileOffset << "+" << c.entry.FileLength << " in " << c.block;
+}
+
 TEST(FlashDirectory, SpaceLeft)
 {
     EXPECT_EQ(TotalFileBytes(Small), 7 * 1024 - 2048);
