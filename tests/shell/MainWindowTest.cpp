@@ -234,6 +234,39 @@ TEST_F(MainWindow, EditCommandsActOnTheEditableControlOnly)
     EXPECT_FALSE(Action("mnuEditCopy")->isEnabled());
 }
 
+TEST_F(MainWindow, EditShortcutsWorkBeforeTheEditMenuWasOpened)
+{
+    auto *child = new QWidget;
+    auto *text = new QPlainTextEdit("alpha beta", child);
+    text->setProperty("Tag", "Editable");
+    (new QVBoxLayout(child))->addWidget(text);
+    mdi->ShowChildWindow(child);
+    mdi->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
+    Shell().SourceWindowOpen = true;
+    text->setFocus();
+    mdi->SourceFocusChanged(true);
+    EXPECT_TRUE(Action("mnuEditCopy")->isEnabled());
+    EXPECT_TRUE(Action("mnuEditFind")->isEnabled());
+    int finds = 0;
+    QObject::connect(Action("mnuEditFind"), &QAction::triggered, [&finds] { ++finds; });
+    QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(finds, 1);
+
+    // A menu opened over the text leaves the entries as they are.
+    QMenu popup;
+    popup.addAction("x");
+    popup.popup(QPoint(0, 0));
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    mdi->SourceFocusChanged(false);
+    EXPECT_TRUE(Action("mnuEditCopy")->isEnabled());
+    popup.close();
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    mdi->SourceFocusChanged(false);
+    EXPECT_FALSE(Action("mnuEditCopy")->isEnabled());
+    EXPECT_TRUE(Action("mnuEditFind")->isEnabled()); // the source window is still open
+}
+
 TEST_F(MainWindow, PrintButtonFollowsTheActiveView)
 {
     // Nothing is printed and nothing asked when neither source nor explorer is active.

@@ -7,6 +7,7 @@
 #include "ToolbarIcons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -300,8 +301,14 @@ void frmMDI::EnableForSource(bool On)
 
 void frmMDI::SourceFocusChanged(bool Focused)
 {
+    // A menu opening over the text takes the focus only while it is open.
+    if (!Focused && QApplication::activePopupWidget())
+        return;
     enabling_.ForSourceFocus(Focused);
     Shell().ActiveView = Focused ? ActiveViewSource : ActiveViewNone;
+    // The Edit entries follow the text as well, so their shortcut keys work
+    // before the menu has been opened.
+    enabling_.ForEditMenu(Focused, Shell().SourceWindowOpen, IsFindWindowLoaded && IsFindWindowLoaded());
     ApplyEnabling();
 }
 
