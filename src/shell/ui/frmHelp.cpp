@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
@@ -49,11 +50,9 @@ frmHelp::frmHelp(const QString &HelpFile) : QWidget(nullptr, Qt::Window), file_(
     splitter->addWidget(searchPane_);
     splitter->addWidget(txtHelp_);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 620});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
-    resize(860, 600);
 
     connect(txtKeyword_, &QLineEdit::textChanged, this, [this](const QString &t) { Filter(t); });
     connect(lstKeywords_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
@@ -63,6 +62,11 @@ frmHelp::frmHelp(const QString &HelpFile) : QWidget(nullptr, Qt::Window), file_(
         txtHelp_->scrollToAnchor(item->data(Qt::UserRole).toString());
     });
     Load();
+    // The keyword list wide enough for its longest keyword.
+    const int list = std::max(220, lstKeywords_->sizeHintForColumn(0) + 2 * lstKeywords_->frameWidth() +
+                                       lstKeywords_->verticalScrollBar()->sizeHint().width() + 8);
+    splitter->setSizes({list, 640});
+    resize(list + 640, 600);
 }
 
 // The keywords are the file's headings that carry an id.

@@ -195,6 +195,8 @@ QString frmMDI::PanelText(int Panel) const
 
 void frmMDI::RepaintStatus()
 {
+    // A long first panel may be cut off; its tooltip holds the whole text.
+    panels_[0]->setToolTip(panels_[0]->text());
     for (QLabel *label : panels_)
         label->repaint();
 }
