@@ -93,6 +93,15 @@ TEST_F(Startup, SecondCopyEndsWithoutTouchingTheSettings)
     EXPECT_EQ(after, before);
 }
 
+TEST_F(Startup, ProgramFolderThatTakesNoFilesStillStarts)
+{
+    // The lock cannot be made in the program folder: that is no running copy.
+    OverrideProgramFolder((folder + "/missing").toStdString());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"/END"}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Only a single instance"), std::string::npos);
+}
+
 TEST_F(Startup, ScriptWithoutConnectionFails)
 {
     WriteIni("/dev/mvat-none4");

@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "RecentRows.h"
 #include "ShellState.h"
+#include "SingleInstance.h"
 #include "WatchSection.h"
 #include "WatchState.h"
 #include "WindowPlacement.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -115,9 +115,8 @@ int Main(QApplication &App, const QStringList &Arguments)
     const std::string folder = ProgramFolder();
 
     // 1. One running copy per program folder.
-    QLockFile lock(QDir(QString::fromStdString(folder)).filePath("MvAt.lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    SingleInstance instance(folder);
+    if (!instance.Acquire()) {
         if (qEnvironmentVariableIsSet("MVAT_UNATTENDED") || Arguments.join(' ').toUpper().contains("/END"))
             std::cerr << SingleInstanceText << std::endl;
         else
