@@ -103,6 +103,11 @@ TEST(RecentDialog, RowsChoiceAndOpen)
     EXPECT_EQ(name2->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(name1->palette().color(QPalette::Window), QColor(192, 192, 192));
 
+    // A double click on an empty row opens nothing, not the row chosen before.
+    QTest::mouseDClick(name3, Qt::LeftButton);
+    EXPECT_EQ(opened, "none");
+    EXPECT_TRUE(dialog.isVisible());
+
     QTest::mouseClick(dialog.findChild<QLabel *>("labPrjPath1"), Qt::LeftButton);
     EXPECT_EQ(dialog.ChosenRow(), 1);
     cmdOpen->click();

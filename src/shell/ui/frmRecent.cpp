@@ -126,7 +126,8 @@ bool frmRecent::eventFilter(QObject *watched, QEvent *e)
         }
         if (e->type() == QEvent::MouseButtonDblClick) {
             ChooseRow(i + 1);
-            OpenChosen();
+            if (chosen_ == i + 1) // an empty row opens nothing
+                OpenChosen();
             return true;
         }
     }
