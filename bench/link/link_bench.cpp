@@ -1,8 +1,10 @@
 // Timings and a reliability soak of the link against the simulated instrument.
 //   link_bench load              16 KB program into RAM at 115200 baud, throttled line
 //   link_bench connect           start-up connection, throttled line
-//   link_bench soak [N] [W] [FAULTS] [TIMEOUT_S]
-//                                N property requests, W outstanding at a time
+//   link_bench lost              timeout of a lost answer behind 16 KB at 9600 baud
+//   link_bench soak [N] [W] [FAULTS] [TIMEOUT_S] [num|alt]
+//                                N property requests, W outstanding at a time,
+//                                numeric only or numeric and text in turn
 #include "DeviceConnection.h"
 #include "InitDeviceConnection.h"
 #include "LinkTestSupport.h"
@@ -111,6 +113,41 @@ int Connect()
     return 0;
 }
 
+// How long after sending an unanswered request behind 16 KB of requests at
+// 9600 baud its timeout comes, on a pseudo-terminal that takes the bytes at once
+// and on a throttled line that needs their time.
+int Lost()
+{
+    for (bool throttled : {false, true}) {
+        SimFolder folder({QStringLiteral("sim:1:$STATE")});
+        frmComm comm;
+        comm.SetProgramFolder(folder.Path());
+        if (throttled)
+            comm.SetSimArguments({QStringLiteral("--throttle")});
+        comm.SetDeviceFile(folder.CommFile("mv31v4_comm.dat"));
+        comm.SetCommPort(1);
+        if (!comm.InitializeDeviceComm().empty() || comm.CommBaud() != "9600")
+            return 1;
+        std::string query = "?HN17";
+        while (query.size() < 490)
+            query += ":?HN17";
+        Recorder r;
+        size_t chars = 0;
+        for (int i = 0; chars < 16384; ++i, chars += query.size() + 1)
+            comm.SendPacket(query, true, &r, i);
+        QElapsedTimer clock;
+        clock.start();
+        comm.SendPacket("SPD0", true, &r, -1); // the instrument answers nothing
+        WaitUntil([&] { return !r.Answers.empty() && r.Answers.back().IDnum == -1; }, 120000);
+        std::printf("lost answer behind %zu characters at 9600 baud (%s): line %.3f s, timeout %.1f s, "
+                    "timed out after %.3f s\n",
+                    chars, throttled ? "throttled" : "pseudo-terminal at full speed",
+                    throttled ? LineSeconds(chars + 5, 9600) : 0.0, comm.RxPacketTimeout(),
+                    clock.elapsed() / 1000.0);
+    }
+    return 0;
+}
+
 // Numeric read-write properties given distinct values, so each answer tells
 // which request it belongs to.
 struct Marked {
@@ -118,12 +155,41 @@ struct Marked {
     std::string value;
 };
 
+// Whether a reply has a form that can answer Request at all: a number (or a
+// refusal) for "?HN", a quoted text with its inner marks doubled (or a refusal)
+// for "?HS". A cheap check that needs no tag on the answers.
+bool FitsRequest(const std::string &Request, const std::string &Reply)
+{
+    if (Reply.rfind("Err=", 0) == 0)
+        return true;
+    if (Request.rfind("?HS", 0) == 0) {
+        if (Reply.size() < 2 || Reply.front() != '"' || Reply.back() != '"')
+            return false;
+        for (size_t i = 1; i + 1 < Reply.size(); ++i)
+            if (Reply[i] == '"' && Reply[++i] != '"')
+                return false;
+        return true;
+    }
+    size_t i = Reply.size() > 0 && Reply[0] == '-' ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < Reply.size(); ++i) {
+        if (Reply[i] == '.' && !point)
+            point = true;
+        else if (Reply[i] >= '0' && Reply[i] <= '9')
+            digit = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
 struct SoakRequester : InputSocketTarget {
     std::vector<int> calls;
     std::map<std::string, std::vector<int>> outcome;
     const std::vector<Marked> *marks = nullptr;
     std::map<std::string, int> valueToMark;
     int lastAnswered = -1;
+    std::set<int> unfit; // answered with a reply whose form cannot answer the request
     void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override
     {
         ++calls[IDnum];
@@ -138,11 +204,14 @@ struct SoakRequester : InputSocketTarget {
             kind = "another request's answer";
         else
             kind = "garbled or merged answer";
+        if (ErrorStr.empty() && !FitsRequest(m.get, ResponseStr))
+            unfit.insert(IDnum);
         outcome[kind].push_back(IDnum);
     }
 };
 
-int Soak(int count, int window, const QString &faults, float timeout)
+// MIX "num": numeric requests only; "alt": numeric and text requests in turn.
+int Soak(int count, int window, const QString &faults, float timeout, const QString &mix)
 {
     // The marks are set on a clean instrument, then it restarts with faults on the same state.
     SimFolder folder({QStringLiteral("sim:1:$STATE")});
@@ -172,6 +241,17 @@ int Soak(int count, int window, const QString &faults, float timeout)
             marks.push_back({"?HN" + std::to_string(i), std::to_string(value)});
         }
         WaitUntil([&] { return comm.PendingCount() == 0; });
+        if (mix == QLatin1String("alt")) {
+            // The unit identifier: a text unique to the instrument.
+            r.Answers.clear();
+            comm.SendPacket("?HS5", true, &r, 0);
+            WaitUntil([&] { return !r.Answers.empty(); });
+            const Marked text{"?HS5", r.Answers[0].Response};
+            std::vector<Marked> mixed;
+            for (const Marked &m : marks)
+                mixed.insert(mixed.end(), {m, text});
+            marks = mixed;
+        }
         for (const Marked &m : marks) {
             r.Answers.clear();
             comm.SendPacket(m.get, true, &r, 0);
@@ -231,6 +311,24 @@ int Soak(int count, int window, const QString &faults, float timeout)
     for (const auto &[kind, ids] : req.outcome)
         std::printf("  %-26s %6zu\n", kind.c_str(), ids.size());
     std::printf("  longest run of consecutive requests answered with another's answer: %d\n", longestShift);
+    // What a form check would catch: wrong answers that cannot answer their
+    // request, and how many requests after each merged packet the first of them comes.
+    const std::vector<int> &merged = req.outcome["garbled or merged answer"];
+    int wrongUnfit = 0, mergedUnfit = 0, caught = 0, longestDelay = 0;
+    for (int id : other)
+        wrongUnfit += req.unfit.count(id) ? 1 : 0;
+    for (int id : merged) {
+        mergedUnfit += req.unfit.count(id) ? 1 : 0;
+        const auto next = req.unfit.lower_bound(id);
+        if (next != req.unfit.end()) {
+            ++caught;
+            longestDelay = std::max(longestDelay, *next - id);
+        }
+    }
+    std::printf(
+        "  form check: %d of %zu answers of another request cannot answer theirs; %d of %zu garbled or "
+        "merged packets cannot; after %d of them one such reply follows, at most %d requests later\n",
+        wrongUnfit, other.size(), mergedUnfit, merged.size(), caught, longestDelay);
     return never || twice ? 2 : 0;
 }
 
@@ -245,11 +343,14 @@ int main(int argc, char **argv)
         return Load();
     if (mode == QLatin1String("connect"))
         return Connect();
+    if (mode == QLatin1String("lost"))
+        return Lost();
     if (mode == QLatin1String("soak"))
         return Soak(args.value(2, QStringLiteral("10000")).toInt(),
                     args.value(3, QStringLiteral("1")).toInt(),
                     args.value(4, QStringLiteral("drop=0.02,garble=0.02,delay=5,seed=7")),
-                    args.value(5, QStringLiteral("0.3")).toFloat());
-    std::printf("usage: link_bench load | connect | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S]\n");
+                    args.value(5, QStringLiteral("0.3")).toFloat(), args.value(6, QStringLiteral("num")));
+    std::printf(
+        "usage: link_bench load | connect | lost | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S] [num|alt]\n");
     return 1;
 }

@@ -14,6 +14,9 @@ inline constexpr int TimerPeriodMs = 250;
 inline constexpr uint32_t BreakMs = 100;
 inline constexpr uint32_t AnswerWaitMs = 200;
 inline constexpr int PortCount = 4;
+// More line time than a full queue of the longest packets needs at 9600 baud:
+// an estimate beyond it is stale, not a busy line.
+inline constexpr int32_t MaxLineBusyMs = 60 * 60 * 1000;
 
 inline constexpr const char *MsgNotConnected = "Unable to send data, no device connection established.";
 inline constexpr const char *MsgTooLong = "Transmit data length is too long.";

@@ -16,7 +16,11 @@ class PendingQueue
         std::weak_ptr<void> Alive; // expires when Source is destroyed
         int32_t IDnum = 0;
         uint32_t SentTick = 0;
-        uint32_t TimeoutMs = 0;
+        uint32_t TimeoutMs = 0; // the response timeout, fixed when the entry is made
+        // Estimated ms from sending until the packet has left the line, and the
+        // part of it that the packet itself takes. The wait for the answer starts then.
+        uint32_t LineMs = 0;
+        uint32_t OwnLineMs = 0;
     };
 
     bool Empty() const { return read_ == write_; }
@@ -38,6 +42,13 @@ class PendingQueue
         slots_[read_] = Entry{};
         read_ = (read_ + 1) % Link::QueueSlots;
         return e;
+    }
+
+    // The line proved faster than estimated: every waiting packet leaves Ms earlier.
+    void LineEarlierBy(uint32_t Ms)
+    {
+        for (int i = read_; i != write_; i = (i + 1) % Link::QueueSlots)
+            slots_[i].LineMs = slots_[i].LineMs > Ms ? slots_[i].LineMs - Ms : 0;
     }
 
   private:

@@ -23,6 +23,7 @@ frmComm::frmComm(QObject *parent) : QObject(parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &frmComm::OnError);
     connect(&timer_, &QTimer::timeout, this, &frmComm::OnTimer);
     timer_.start(Link::TimerPeriodMs);
+    lineFreeTick_ = TickCount();
 }
 
 frmComm::~frmComm()
@@ -52,6 +53,7 @@ void frmComm::ResetQueue()
 {
     queue_.Clear();
     ++generation_;
+    lineFreeTick_ = TickCount(); // the port's buffers are emptied with the queue
 }
 
 // ---- initialisation ---------------------------------------------------------
@@ -308,16 +310,31 @@ bool frmComm::RoomInTxBuffer(size_t Length)
     return fits();
 }
 
-// Milliseconds until the line has sent everything written so far, this packet included.
-uint32_t frmComm::LineTimeAhead(size_t Length)
+// Milliseconds the line needs for Length characters of 10 bits at the port's speed.
+uint32_t frmComm::LineMsOf(size_t Length) const
 {
-    const uint32_t now = TickCount();
-    const auto ahead = static_cast<int32_t>(lineFreeTick_ - now);
-    const uint32_t waiting = ahead > 0 ? static_cast<uint32_t>(ahead) : 0;
     const int baud = std::max<int>(port_.baudRate(), 300);
-    const uint32_t total = waiting + static_cast<uint32_t>((Length * 10 * 1000 + baud - 1) / baud);
-    lineFreeTick_ = now + total;
-    return total;
+    return static_cast<uint32_t>((Length * 10 * 1000 + baud - 1) / baud);
+}
+
+// Milliseconds until the line will have sent everything written before now.
+uint32_t frmComm::LineBusyMs(uint32_t Now) const
+{
+    const auto ahead = static_cast<int32_t>(lineFreeTick_ - Now);
+    return ahead > 0 && ahead <= Link::MaxLineBusyMs ? static_cast<uint32_t>(ahead) : 0;
+}
+
+// An answer to Entry arrived at Now, so its packet had begun to leave by then.
+// When the estimate put that later, the line is faster than the port's speed
+// says (a pseudo-terminal, a USB device): every later packet leaves earlier too.
+void frmComm::LineEvidence(const PendingQueue::Entry &Entry, uint32_t Now)
+{
+    const int64_t startMs = int64_t(Entry.LineMs) - int64_t(Entry.OwnLineMs);
+    const int64_t early = startMs - int64_t(TicksSince(Entry.SentTick, Now));
+    if (early <= 0)
+        return;
+    queue_.LineEarlierBy(static_cast<uint32_t>(early));
+    lineFreeTick_ -= std::min<uint32_t>(static_cast<uint32_t>(early), LineBusyMs(Now));
 }
 
 void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSocketTarget *SourceObj,
@@ -340,16 +357,21 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
 
     port_.write(packet.data(), static_cast<qint64>(packet.size()));
     port_.flush();
-    const uint32_t lineMs = LineTimeAhead(packet.size());
+    const uint32_t now = TickCount();
+    const uint32_t ownMs = LineMsOf(packet.size());
+    const uint32_t lineMs = LineBusyMs(now) + ownMs;
+    lineFreeTick_ = now + lineMs;
     if (IsResponse) {
         PendingQueue::Entry e;
         e.Source = SourceObj;
         if (SourceObj)
             e.Alive = SourceObj->LifeToken();
         e.IDnum = IDnum;
-        e.SentTick = TickCount();
+        e.SentTick = now;
+        e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
         // The wait for the answer starts once the packet has left the line.
-        e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f) + lineMs;
+        e.LineMs = lineMs;
+        e.OwnLineMs = ownMs;
         queue_.Push(e);
     }
     TraceFrame("TX", OutputStr, IDnum, IsResponse ? "" : "(no response)");
@@ -398,6 +420,7 @@ void frmComm::HandleInbox()
             continue;
         }
         PendingQueue::Entry e = queue_.PopOldest();
+        LineEvidence(e, TickCount());
         TraceFrame("RX", packet, e.IDnum);
         Deliver(e, packet, "");
         NotifyActivity(2);
@@ -435,12 +458,19 @@ void frmComm::OnError(QSerialPort::SerialPortError Error)
 
 void frmComm::OnTimer()
 {
+    const uint32_t now = TickCount();
+    if (LineBusyMs(now) == 0)
+        lineFreeTick_ = now; // kept near the counter, so it never looks ahead after the wrap
     if (queue_.Empty())
         return;
     const PendingQueue::Entry &oldest = queue_.Oldest();
-    if (TicksSince(oldest.SentTick, TickCount()) <= oldest.TimeoutMs)
+    if (TicksSince(oldest.SentTick, now) <= oldest.LineMs + oldest.TimeoutMs)
         return;
     PendingQueue::Entry e = queue_.PopOldest();
     TraceFrame("TIMEOUT", "", e.IDnum);
-    Deliver(e, "", Link::MsgTimeout);
+    // Called back from the event loop rather than from inside this timer: Qt
+    // does not fire a timer again while its handler runs, so a requester that
+    // waits in its callback would otherwise wait for later timeouts forever.
+    QMetaObject::invokeMethod(
+        this, [this, e]() mutable { Deliver(e, "", Link::MsgTimeout); }, Qt::QueuedConnection);
 }

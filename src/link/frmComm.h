@@ -84,7 +84,9 @@ class frmComm : public QObject
     bool ApplySettings(const std::string &SettingsText);
     std::string Verify();
     bool RoomInTxBuffer(size_t Length);
-    uint32_t LineTimeAhead(size_t Length);
+    uint32_t LineMsOf(size_t Length) const;
+    uint32_t LineBusyMs(uint32_t Now) const;
+    void LineEvidence(const PendingQueue::Entry &Entry, uint32_t Now);
     void HandleInbox();
     void Deliver(PendingQueue::Entry &Entry, const std::string &Response, const std::string &Error);
     void NotifyActivity(int Action);
@@ -96,7 +98,7 @@ class frmComm : public QObject
     QTimer timer_;
     PendingQueue queue_;
     uint32_t generation_ = 0;
-    uint32_t lineFreeTick_ = 0; // when the line will have sent all written so far
+    uint32_t lineFreeTick_ = 0; // when the line will have sent all written so far (estimate)
 
     std::string deviceFile_;
     int commPort_ = 0;

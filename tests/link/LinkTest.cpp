@@ -6,6 +6,7 @@
 #include "MiscStuff.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace
@@ -22,6 +23,8 @@ class LinkShared : public ::testing::Test
     }
     void SetUp() override
     {
+        if (!sim_->comm.ConnectStatus()) // a failed test leaves the link down for itself only
+            sim_->result = sim_->comm.InitializeDeviceComm();
         ASSERT_EQ(sim_->result, "");
         ASSERT_TRUE(sim_->comm.ConnectStatus());
         WaitUntil([] { return sim_->comm.PendingCount() == 0; });
@@ -137,6 +140,26 @@ TEST_F(LinkShared, RequesterMayWaitInsideItsCallback)
         EXPECT_EQ(x.Error, "");
 }
 
+TEST_F(LinkShared, RequesterMayWaitInsideItsTimeoutCallback)
+{
+    Recorder outer, inner;
+    bool innerSeen = false;
+    outer.OnAnswer = [&](const Answer &) {
+        Comm().SendPacket("SPD0", true, &inner, 2); // the instrument answers nothing
+        innerSeen = WaitUntil([&] { return !inner.Answers.empty(); }, 3000);
+    };
+    const float timeout = Comm().RxPacketTimeout();
+    Comm().SetRxPacketTimeout(0.3f);
+    Comm().SendPacket("SPD0", true, &outer, 1);
+    const bool outerSeen = WaitUntil([&] { return !outer.Answers.empty(); });
+    Comm().SetRxPacketTimeout(timeout);
+    ASSERT_TRUE(outerSeen);
+    EXPECT_EQ(outer.Answers[0].Error, Link::MsgTimeout);
+    EXPECT_TRUE(innerSeen);
+    ASSERT_EQ(inner.Answers.size(), 1u);
+    EXPECT_EQ(inner.Answers[0].Error, Link::MsgTimeout);
+}
+
 TEST_F(LinkShared, RequesterGoneBeforeItsAnswerIsNotCalled)
 {
     Recorder after;
@@ -175,6 +198,23 @@ TEST_F(LinkShared, RefusesEverythingWhenNotConnected)
     ASSERT_EQ(r.Answers.size(), 1u);
     EXPECT_EQ(r.Answers[0].Error, Link::MsgNotConnected);
     EXPECT_EQ(Comm().PendingCount(), 0);
+}
+
+TEST(LinkProperties, WritesOutsideTheirRangeAreCorrectedOrIgnored)
+{
+    EnsureApp();
+    frmComm comm;
+    const struct {
+        int written, read;
+    } ports[] = {{0, 1}, {5, 1}, {-3, 1}, {4, 4}, {2, 2}};
+    for (const auto &p : ports) {
+        comm.SetCommPort(p.written);
+        EXPECT_EQ(comm.CommPort(), p.read) << p.written;
+    }
+    comm.SetRxPacketTimeout(1.5f);
+    for (float ignored : {0.0f, -1.0f})
+        comm.SetRxPacketTimeout(ignored);
+    EXPECT_FLOAT_EQ(comm.RxPacketTimeout(), 1.5f);
 }
 
 // ---- timeouts ---------------------------------------------------------------
@@ -221,6 +261,93 @@ TEST(LinkTimeout, TickWrapDoesNotTimeOutEarly)
     ASSERT_TRUE(answered);
     EXPECT_EQ(r.Answers[0].Error, "");
     EXPECT_GT(r.Answers[0].Response.size(), 200u);
+}
+
+// About 500 characters on the line for a short answer (a setting of 0 or 1, 164 characters).
+std::string LongQuery()
+{
+    std::string q = "?HN17";
+    while (q.size() < 490)
+        q += ":?HN17";
+    return q;
+}
+
+// Asks for the speed the line already has: the instrument answers nothing.
+constexpr const char *Unanswered = "SPD0";
+
+TEST(LinkTimeout, UnansweredRequestTimesOutSoonAfterItsPacketHasLeft)
+{
+    struct Row {
+        const char *what;
+        QStringList simArgs;
+        int burst;       // long requests queued ahead at 9600 baud
+        bool lineIsSlow; // the line really takes 10 bits per character
+    } rows[] = {
+        // A pseudo-terminal takes the 17 KB at once, though 9600 baud would need 18 s.
+        {"fast line", {}, 34, false},
+        // Here the line needs its time: nothing may time out before its packet has left.
+        {"throttled line", {QStringLiteral("--throttle")}, 4, true},
+    };
+    for (const Row &row : rows) {
+        LinkSim sim(row.simArgs);
+        ASSERT_EQ(sim.result, "") << row.what;
+        ASSERT_EQ(sim.comm.CommBaud(), "9600");
+        sim.comm.SetRxPacketTimeout(0.5f);
+        Recorder r;
+        size_t chars = 0;
+        for (int i = 0; i < row.burst; ++i, chars += LongQuery().size() + 1)
+            sim.comm.SendPacket(LongQuery(), true, &r, i);
+        sim.comm.SendPacket("?HN17", true, &r, 100);
+        QElapsedTimer clock;
+        clock.start();
+        sim.comm.SendPacket(Unanswered, true, &r, 101);
+        ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == size_t(row.burst) + 2; }, 30000)) << row.what;
+        const qint64 elapsed = clock.elapsed();
+        for (int i = 0; i <= row.burst; ++i)
+            EXPECT_EQ(r.Answers[i].Error, "") << row.what << " " << r.Answers[i].IDnum;
+        EXPECT_EQ(r.Answers.back().IDnum, 101);
+        EXPECT_EQ(r.Answers.back().Error, Link::MsgTimeout);
+        const qint64 lineMs = row.lineIsSlow ? qint64(chars + 11) * 10 * 1000 / 9600 : 0;
+        EXPECT_GE(elapsed, lineMs + 500) << row.what;
+        EXPECT_LT(elapsed, lineMs + 500 + 2500) << row.what;
+    }
+}
+
+// A steady clock shifted so that the tick counter stands where a machine up
+// for weeks has it.
+struct ShiftedTicks {
+    explicit ShiftedTicks(uint32_t Offset)
+    {
+        SetTickSource([Offset] {
+            using namespace std::chrono;
+            return Offset + static_cast<uint32_t>(
+                                duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        });
+    }
+    ~ShiftedTicks() { SetTickSource(nullptr); }
+};
+
+TEST(LinkTimeout, UnansweredRequestTimesOutWhereverTheTickCounterStands)
+{
+    SetTickSource(nullptr);
+    const uint32_t real = TickCount();
+    const struct {
+        const char *what;
+        uint32_t offset;
+    } rows[] = {
+        {"upper half of the counter", 0x90000000u - real},
+        {"counter wraps meanwhile", 0u - real - 1500u},
+    };
+    for (const auto &row : rows) {
+        ShiftedTicks ticks(row.offset);
+        LinkSim sim;
+        ASSERT_EQ(sim.result, "") << row.what;
+        sim.comm.SetRxPacketTimeout(0.3f);
+        Recorder r;
+        sim.comm.SendPacket(Unanswered, true, &r, 1);
+        ASSERT_TRUE(WaitUntil([&] { return !r.Answers.empty(); }, 5000)) << row.what;
+        EXPECT_EQ(r.Answers[0].Error, Link::MsgTimeout);
+    }
 }
 
 TEST(LinkTimeout, EveryRequestIsCalledBackOnceUnderFaults)
