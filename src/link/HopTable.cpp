@@ -31,29 +31,15 @@ std::vector<std::string> SplitHopRecord(const std::string &Line)
     return fields;
 }
 
-namespace
+bool HopTable::Load(const std::string &Path)
 {
-
-std::vector<std::string> SplitLines(const std::string &Text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < Text.size()) {
-        size_t end = Text.find('\n', start);
-        if (end == std::string::npos)
-            end = Text.size();
-        std::string line = Text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    // A table that failed to load matches no name.
+    if (!LoadRecords(Path))
+        entries_.assign(1, HopEntry{});
+    return Count() > 0;
 }
 
-} // namespace
-
-bool HopTable::Load(const std::string &Path)
+bool HopTable::LoadRecords(const std::string &Path)
 {
     const auto count = LeadingInteger(GPPS("GENERAL", "NumHops", "0", Path));
     entries_.assign(1, HopEntry{});
@@ -64,12 +50,12 @@ bool HopTable::Load(const std::string &Path)
     std::string text;
     if (!ReadWholeFile(Path, text))
         return false;
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitFileLines(text);
 
     bool oneComplete = false;
     size_t i = 0;
     while (i < lines.size()) {
-        if (UpperText(lines[i++]) != "[HOPDATA]")
+        if (UpperText(TrimBlanks(lines[i++])) != "[HOPDATA]")
             continue;
         ++i; // column heading
         int read = 0;

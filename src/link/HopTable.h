@@ -20,7 +20,7 @@ class HopTable
   public:
     // Reads NumHops and the records after each "[HOPDATA]" line. False when
     // NumHops is not 1..999, the first section is not complete, or the file
-    // cannot be read; the table then keeps whatever records were read.
+    // cannot be read; the table is then empty.
     bool Load(const std::string &Path);
     int Count() const { return static_cast<int>(entries_.size()) - 1; }
     const HopEntry *At(int Index) const;
@@ -28,6 +28,8 @@ class HopTable
     int Find(const std::string &Name) const;
 
   private:
+    bool LoadRecords(const std::string &Path);
+
     std::vector<HopEntry> entries_{1};
 };
 

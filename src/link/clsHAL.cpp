@@ -6,6 +6,8 @@
 #include "MiscStuff.h"
 #include "frmComm.h"
 
+#include <optional>
+
 std::string clsHAL::SetCommDevice(frmComm *CommDevice)
 {
     comm_ = CommDevice;
@@ -70,8 +72,8 @@ void clsHAL::HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int3
 namespace
 {
 
-// The number to send: clamped into the range when it has one, written in the
-// precision it came in.
+// The number to send: clamped into the range when it has one (first to the
+// minimum, then to the maximum), written in the precision it came in.
 std::string ClampedNumberText(const HopValue &Value, const HopEntry &e)
 {
     const bool ranged = e.MinVal != 0 || e.MaxVal != 0;
@@ -83,10 +85,15 @@ std::string ClampedNumberText(const HopValue &Value, const HopEntry &e)
                 return 0;
         },
         Value);
-    if (ranged && v < e.MinVal)
-        return NumberText(e.MinVal);
-    if (ranged && v > e.MaxVal)
-        return NumberText(e.MaxVal);
+    if (ranged) {
+        std::optional<float> bound;
+        if (v < e.MinVal)
+            bound = e.MinVal;
+        if ((bound ? *bound : v) > e.MaxVal)
+            bound = e.MaxVal;
+        if (bound)
+            return NumberText(*bound);
+    }
     if (const auto *f = std::get_if<float>(&Value))
         return NumberText(*f);
     if (const auto *d = std::get_if<double>(&Value))

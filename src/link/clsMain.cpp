@@ -208,7 +208,7 @@ void clsMain::Program_MemoryRun(const RunSettings &Settings)
             std::string reply;
             if (!SyncQuery("?VN103", reply))
                 return;
-            const auto state = LeadingInteger(reply);
+            const double state = LeadingNumber(reply);
             if (state == 0 || state >= 1000)
                 break;
         }

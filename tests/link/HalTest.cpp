@@ -2,6 +2,7 @@
 // the request strings it sends, against the simulated MV-31.
 #include "LinkSim.h"
 
+#include "INIdata.h"
 #include "clsHAL.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,15 @@ TEST_F(Hal, TableFileChecks)
         EXPECT_EQ(hal.SetDeviceFile(sim_->folder.EditedCopy(file, row.edits)), row.expected);
     }
     Comm().SetConnectStatus(true);
+
+    // More records announced than the file holds: what was read is forgotten,
+    // the file stays set, and names are unknown.
+    EXPECT_EQ(hal.SetDeviceFile(sim_->folder.EditedCopy(file, {{"GENERAL", "NumHops", "999"}})),
+              "Error in reading HOP table file [2.7]");
+    hal.HOPget("SYSTEM.SOFTID", &r, 3);
+    ASSERT_EQ(r.Answers.size(), 1u);
+    EXPECT_EQ(r.Answers[0].Error, "Unknown HOP name [2.21]");
+    EXPECT_EQ(hal.GetHOPname(1), "");
 }
 
 TEST_F(Hal, RefusalsCarryTheirNumbers)
@@ -137,6 +147,20 @@ TEST_F(Hal, RequestStrings)
     hal.HOPget("SYSTEM.VTRIM", &r, 2);
     ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == 2; }));
     EXPECT_EQ(r.Answers[1].Response, "255");
+}
+
+TEST_F(Hal, ClampsToTheMinimumFirstThenToTheMaximum)
+{
+    // The instrument's property 17 in a table whose range is the wrong way round.
+    std::string text = "[GENERAL]\r\nNumHops=17\r\nHopVrs=3\r\nGetHopVrsCmd=?HS2\r\n[HOPDATA]\r\nIndex\r\n";
+    for (int i = 1; i < 17; ++i)
+        text += std::to_string(i) + ",X,P" + std::to_string(i) + ",STRING,,,0,0\r\n";
+    text += "17,MEASURE,SMOOTHING,FLOATING,,,5,1\r\n";
+    const std::string path = sim_->folder.Targets() + "inverted_hal.dat";
+    ASSERT_TRUE(WriteFileReplacing(path, text));
+    ASSERT_EQ(hal.SetDeviceFile(path), "");
+    for (const HopValue &v : {HopValue(0), HopValue(3.5), HopValue(9)})
+        EXPECT_EQ(SentBy([&] { hal.HOPset("MEASURE.SMOOTHING", v, &r, 1); }), ">HN17=1");
 }
 
 TEST_F(Hal, TableLookups)

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, 1},
         LoadCase{"bad_type_in_first_set",
                  Header + "1,TONEA,FREQ,FLOATING,,,,\r\n2,X,YY,BOOLEAN,,,,\r\n3,X,ZZ,STRING,,,,\r\n", false,
-                 1},
+                 0}, // what was read before the bad record is forgotten
         LoadCase{"index_beyond_count",
                  Header + "1,A,BB,STRING,,,,\r\n4,TONEA,FREQ,FLOATING,,,,\r\n3,X,ZZ,STRING,,,,\r\n", false,
                  0},

@@ -239,6 +239,39 @@ TEST(MainErrors, BurstOfFailuresShowsOneBoxAndDisconnects)
     EXPECT_EQ(dev.ui.Status[1], (std::pair<int, std::string>{10002, "Ready"}));
 }
 
+TEST(MainIdentity, RepliesAreUnquotedIntoTheirTexts)
+{
+    EnsureApp();
+    frmComm comm;
+    clsHAL hal;
+    DeviceConnection record;
+    UiRecorder ui;
+    clsMain main(comm, hal, record);
+    main.SetUi(&ui);
+    comm.SetConnectStatus(true);
+    const struct {
+        int32_t id;
+        const char *response, *error;
+        std::string DeviceConnection::*field;
+        const char *text;
+    } rows[] = {
+        {100, "\"MV-31 \"\"A\"\"\"", "", &DeviceConnection::Name, "MV-31 \"A\""},
+        {101, "\"\"", "", &DeviceConnection::SerialNumber, "???"},
+        {103, "MV-31 System [4.10]", "", &DeviceConnection::SoftwareVersion, "MV-31 System [4.10]"},
+        {109, "\"MV31-7\"", "", &DeviceConnection::UnitId, "MV31-7"},
+        // A failed identity request leaves its mark and ends the connection.
+        {108, "", Link::MsgTimeout, &DeviceConnection::CalDate, "???"},
+    };
+    for (const auto &row : rows) {
+        main.InputSocket(row.response, row.id, row.error);
+        EXPECT_EQ(record.*row.field, row.text) << row.id;
+    }
+    EXPECT_EQ(record.VtpVersion, UnknownText);
+    ASSERT_EQ(ui.Boxes.size(), 1u);
+    EXPECT_EQ(ui.Boxes[0].Title, "Communication Error");
+    EXPECT_FALSE(comm.ConnectStatus());
+}
+
 TEST(MainIdentity, TypeCode1ReadsTheUnitParameterFile)
 {
     Device dev("sim:2:$STATE", "mv4410_comm.dat", "mv4410_hal.dat",
