@@ -194,8 +194,10 @@ void InstantHelp::Fill(const std::string &ProgramFolder, const ProjectRecord &Pr
         cmdUpper_.push_back(UpperText(e.Text));
     FillList(trvCmd_, cmds_);
     highlighted_ = -1;
+    // The first entry is the current one, but not shown on cyan: that colour
+    // tells a match of the typed word.
     if (trvCmd_->topLevelItemCount() > 0)
-        trvCmd_->setCurrentItem(trvCmd_->topLevelItem(0));
+        trvCmd_->setCurrentItem(trvCmd_->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     QApplication::restoreOverrideCursor();
 }
 
