@@ -249,7 +249,9 @@ void DeclareStatement(Compiler &C, int &blockOfPass)
     }
     if (IsDeclaration(w))
         return Declaration(C, w, true);
-    if (SameText(w, "PROCESS"))
+    // A routine written inside a block would never be recorded and its return
+    // would land in the enclosing block's code.
+    if (SameText(w, "PROCESS") || SameText(w, "SUB") || SameText(w, "FUNCTION"))
         return ReportError(C, 1021);
     if (!SameText(w, "END"))
         return;

@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PROCESS P\nLOCAL NUMERIC X\nLOCAL NUMERIC Y\nX = -Y\nEND PROCESS\n", 1021, 4},
         ErrorCase{"PROCESS P\nLOCAL NUMERIC X\nLOCAL STRING S\nX = LEN(S + S)\nEND PROCESS\n", 1021, 4},
         ErrorCase{"PROCESS P\nPROCESS Q\nEND PROCESS\n", 1021, 2},
+        ErrorCase{"PROCESS P\nSUB S\nEND SUB\nEND PROCESS\n", 1021, 2},
+        ErrorCase{"SUB T\nFUNCTION NUMERIC F\nEND FUNCTION\nEND SUB\n", 1021, 2},
         ErrorCase{"PROCESS P Q\n", 1021, 1},
         ErrorCase{"GLOBAL NUMERIC\n", 1021, 1},
         ErrorCase{"CONST X = Y\n", 1021, 1},
