@@ -176,13 +176,14 @@ void ShowProjectSettings()
         if (source->IsFileChanged())
             source->SaveCurrentSourceFile(false);
         source->UpdateSourceFiles();
+    }
+    // The target may have changed: the help pane follows its VTP version and properties.
+    DeriveVtpVersion();
+    if (source) {
+        source->SetVtpVersion(Project().VtpVersion);
         source->SetInstantHelp(Shell().InstantHelp ? 1 : 0);
         Shell().InstantHelp = source->InstantHelpState() != 0;
     }
-    // The target may have changed: the help pane follows the new VTP version.
-    DeriveVtpVersion();
-    if (source)
-        source->SetVtpVersion(Project().VtpVersion);
 }
 
 void InstallEditorWindows()

@@ -238,13 +238,7 @@ void frmMDI::RunCommand(Cmd c)
             break;
         }
         ProjectHooks().ShowProjectSettings();
-        if (frmSource *source = SourceWindow()) {
-            Shell().InstantHelp = source->InstantHelpState() != 0;
-            source->ReapplyInstantHelp();
-        }
         ::DeriveVtpVersion();
-        if (frmSource *source = SourceWindow())
-            source->SetVtpVersion(Project().VtpVersion);
         Shell().ProjectChanged = true;
         break;
     case Cmd::SourceFiles:
