@@ -11,19 +11,6 @@
 
 namespace {
 
-mvsim::PropertyDef Property(int index, const char *object, const char *property, bool isText,
-                            mvsim::PropertyDef::Access access, double minimum = 0, double maximum = 0)
-{
-    mvsim::PropertyDef p;
-    p.index = index;
-    p.object = object;
-    p.property = property;
-    p.isText = isText;
-    p.access = access;
-    p.minimum = minimum;
-    p.maximum = maximum;
-    return p;
-}
 
 // A small instrument of type 1 with every kind of property the core treats specially.
 mvsim::SimTarget Target()
@@ -41,26 +28,26 @@ mvsim::SimTarget Target()
     t.hopVrs = 3;
     t.halVersionCmd = "?HS2";
     t.properties = {
-        Property(1, "SYSTEM", "SOFTID", true, A::ReadOnly),
-        Property(2, "SYSTEM", "HALID", true, A::ReadOnly),
-        Property(3, "SYSTEM", "FFSID", true, A::ReadOnly),
-        Property(4, "SYSTEM", "VTPID", true, A::ReadOnly),
-        Property(5, "SYSTEM", "UNITID", true, A::ReadOnly),
-        Property(6, "SYSTEM", "PARAMID", false, A::ReadWrite, 0, 9999),
-        Property(7, "SYSTEM", "PARAMTYPE", false, A::ReadOnly),
-        Property(8, "SYSTEM", "PARAMGETNUM", false, A::ReadOnly),
-        Property(9, "SYSTEM", "PARAMGETSTR", true, A::ReadOnly),
-        Property(10, "SYSTEM", "RESTART", false, A::WriteOnly, 0, 2),
-        Property(11, "FILE", "IDHIGH", false, A::ReadWrite, 0, 65535),
-        Property(12, "FILE", "IDLOW", false, A::ReadWrite, 0, 65535),
-        Property(13, "FILE", "EXIST", false, A::ReadOnly),
-        Property(14, "FILE", "ITEMID", false, A::ReadWrite, 0, 65535),
-        Property(15, "FILE", "ITEMTYPE", false, A::ReadOnly),
-        Property(16, "FILE", "ITEMNUMBER", false, A::ReadOnly),
-        Property(17, "FILE", "ITEMSTRING", true, A::ReadOnly),
-        Property(18, "MEASURE", "LEVEL", false, A::ReadOnly),
-        Property(19, "TONEA", "FREQ", false, A::ReadWrite, 0, 4000),
-        Property(20, "DATA", "ADDSTRING", true, A::WriteOnly),
+        mvsim::PropertyDef::Make(1, "SYSTEM", "SOFTID", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(2, "SYSTEM", "HALID", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(3, "SYSTEM", "FFSID", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(4, "SYSTEM", "VTPID", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(5, "SYSTEM", "UNITID", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(6, "SYSTEM", "PARAMID", false, A::ReadWrite, 0, 9999),
+        mvsim::PropertyDef::Make(7, "SYSTEM", "PARAMTYPE", false, A::ReadOnly),
+        mvsim::PropertyDef::Make(8, "SYSTEM", "PARAMGETNUM", false, A::ReadOnly),
+        mvsim::PropertyDef::Make(9, "SYSTEM", "PARAMGETSTR", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(10, "SYSTEM", "RESTART", false, A::WriteOnly, 0, 2),
+        mvsim::PropertyDef::Make(11, "FILE", "IDHIGH", false, A::ReadWrite, 0, 65535),
+        mvsim::PropertyDef::Make(12, "FILE", "IDLOW", false, A::ReadWrite, 0, 65535),
+        mvsim::PropertyDef::Make(13, "FILE", "EXIST", false, A::ReadOnly),
+        mvsim::PropertyDef::Make(14, "FILE", "ITEMID", false, A::ReadWrite, 0, 65535),
+        mvsim::PropertyDef::Make(15, "FILE", "ITEMTYPE", false, A::ReadOnly),
+        mvsim::PropertyDef::Make(16, "FILE", "ITEMNUMBER", false, A::ReadOnly),
+        mvsim::PropertyDef::Make(17, "FILE", "ITEMSTRING", true, A::ReadOnly),
+        mvsim::PropertyDef::Make(18, "MEASURE", "LEVEL", false, A::ReadOnly),
+        mvsim::PropertyDef::Make(19, "TONEA", "FREQ", false, A::ReadWrite, 0, 4000),
+        mvsim::PropertyDef::Make(20, "DATA", "ADDSTRING", true, A::WriteOnly),
     };
     t.ffsVersionCmd = "?HS3";
     t.ffsVersion = 1;

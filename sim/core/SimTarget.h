@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mvsim {
@@ -16,6 +17,20 @@ struct PropertyDef {
     double maximum = 0;
     std::string Name() const { return object + "." + property; }
     bool HasRange() const { return minimum != 0 || maximum != 0; }
+
+    static PropertyDef Make(int index, std::string object, std::string property, bool isText, Access access,
+                            double minimum = 0, double maximum = 0)
+    {
+        PropertyDef p;
+        p.index = index;
+        p.object = std::move(object);
+        p.property = std::move(property);
+        p.isText = isText;
+        p.access = access;
+        p.minimum = minimum;
+        p.maximum = maximum;
+        return p;
+    }
 };
 
 // Everything the instrument takes from the installed target data files, so it

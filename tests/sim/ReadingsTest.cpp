@@ -9,27 +9,14 @@ namespace {
 using mvsim::PropertyDef;
 using Access = PropertyDef::Access;
 
-PropertyDef Def(int index, const char *object, const char *property, bool isText, Access access,
-                double minimum = 0, double maximum = 0)
-{
-    PropertyDef p;
-    p.index = index;
-    p.object = object;
-    p.property = property;
-    p.isText = isText;
-    p.access = access;
-    p.minimum = minimum;
-    p.maximum = maximum;
-    return p;
-}
 
 const std::vector<PropertyDef> kTable = {
-    Def(1, "MEASURE", "LEVEL", false, Access::ReadOnly),          // band known by name
-    Def(2, "TELINT", "HOOKDETECT", false, Access::ReadOnly),      // a state, not a measurement
-    Def(3, "PROBE", "TEMP", false, Access::ReadOnly, 10, 20),     // band from the table's range
-    Def(4, "TONEA", "FREQ", false, Access::ReadWrite, 0, 4000),   // a setting
-    Def(5, "MEASURE", "FREQ", true, Access::ReadOnly),            // text
-    Def(6, "IO", "DCLEVEL", false, Access::ReadOnly),
+    PropertyDef::Make(1, "MEASURE", "LEVEL", false, Access::ReadOnly),          // band known by name
+    PropertyDef::Make(2, "TELINT", "HOOKDETECT", false, Access::ReadOnly),      // a state, not a measurement
+    PropertyDef::Make(3, "PROBE", "TEMP", false, Access::ReadOnly, 10, 20),     // band from the table's range
+    PropertyDef::Make(4, "TONEA", "FREQ", false, Access::ReadWrite, 0, 4000),   // a setting
+    PropertyDef::Make(5, "MEASURE", "FREQ", true, Access::ReadOnly),            // text
+    PropertyDef::Make(6, "IO", "DCLEVEL", false, Access::ReadOnly),
 };
 
 // Values every 50 ms over two minutes of simulated time.
