@@ -238,7 +238,6 @@ void frmMDI::RunCommand(Cmd c)
             break;
         }
         ProjectHooks().ShowProjectSettings();
-        ::DeriveVtpVersion();
         Shell().ProjectChanged = true;
         break;
     case Cmd::SourceFiles:
