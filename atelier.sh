@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev poppler-utils xvfb xauth socat)
+  clang libclang-rt-dev poppler-utils xvfb xauth socat
+  qt6-charts-dev srecord locales)
 
 install_packages() {
   local missing=()
