@@ -2,6 +2,7 @@
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
 #include "MainMod.h"
 #include "MdiMenus.h"
 #include "PrintCommand.h"
@@ -183,6 +184,15 @@ void frmMDI::RunCommand(Cmd c)
         break;
     case Cmd::LoadProgramIntoFlash:
         ::WriteProgramToFlash();
+        break;
+    case Cmd::FlashFiles:
+    case Cmd::LoadFileIntoFlash:
+    case Cmd::ReadFileFromFlash:
+    case Cmd::ReadAllFromFlash:
+    case Cmd::DeleteFileFromFlash:
+    case Cmd::Properties:
+    case Cmd::Refresh:
+        RunExplorerCommand(*this, c);
         break;
     case Cmd::Exit:
         close();
