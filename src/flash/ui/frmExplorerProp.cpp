@@ -2,6 +2,9 @@
 #include "frmExplorer.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +13,34 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+// Paints a line "Label:    value" as two columns, so the values line up
+// whatever the font; the item keeps its text as it is.
+class PropertyLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int LabelWidth = 0;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        static const QRegularExpression split(QStringLiteral("^(.*?:) {2,}(.*)$"));
+        const QString text = index.data().toString();
+        const QRegularExpressionMatch m = split.match(text);
+        if (!m.hasMatch()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QRect r = option.rect.adjusted(4, 0, -4, 0);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, m.captured(1));
+        painter->drawText(r.adjusted(LabelWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m.captured(2));
+        painter->restore();
+    }
+};
+} // namespace
 
 frmExplorerProp::frmExplorerProp(QWidget *parent) : QDialog(parent)
 {
@@ -27,8 +58,7 @@ frmExplorerProp::frmExplorerProp(QWidget *parent) : QDialog(parent)
     labProp_->setFont(bold);
     lstProp_ = new QListWidget(general);
     lstProp_->setObjectName("lstProp");
-    // The lines align their values with blanks: a fixed-pitch font keeps them in columns.
-    lstProp_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lstProp_->setItemDelegate(new PropertyLineDelegate(lstProp_));
     lstProp_->setSelectionMode(QAbstractItemView::NoSelection);
     auto *g = new QVBoxLayout(general);
     g->addWidget(labProp_);
@@ -94,8 +124,16 @@ void frmExplorerProp::SetTexts(const PropertyTexts &Texts)
 {
     labProp_->setText(QString::fromLatin1(Texts.Caption));
     lstProp_->clear();
-    for (const std::string &line : Texts.Lines)
-        lstProp_->addItem(QString::fromLatin1(line));
+    int labelWidth = 0;
+    const QFontMetrics fm(lstProp_->font());
+    for (const std::string &line : Texts.Lines) {
+        const QString text = QString::fromLatin1(line);
+        lstProp_->addItem(text);
+        const int colon = text.indexOf(':');
+        if (colon > 0)
+            labelWidth = std::max(labelWidth, fm.horizontalAdvance(text.left(colon + 1)));
+    }
+    static_cast<PropertyLineDelegate *>(lstProp_->itemDelegate())->LabelWidth = labelWidth + 16;
 }
 
 void frmExplorerProp::SetSystemTab(bool Enabled) { tabMain_->setTabEnabled(1, Enabled); }
