@@ -31,6 +31,12 @@ frmSaveAllFiles::frmSaveAllFiles(QWidget *parent) : QDialog(parent)
         directory_->hideColumn(c);
     directory_->setHeaderHidden(true);
 
+    labFolder_ = new QLabel(this);
+    labFolder_->setObjectName("labFolder");
+    labFolder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The folder list fills in the background: show the chosen folder once its parents are listed.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] { ShowFolder(); });
+
     cmbType_ = new QComboBox(this);
     cmbType_->setObjectName("cmbType");
     lstFiles_ = new QTreeWidget(this);
@@ -50,7 +56,8 @@ frmSaveAllFiles::frmSaveAllFiles(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Save to folder:", this), 0, 0);
     grid->addWidget(drive_, 1, 0);
-    grid->addWidget(directory_, 2, 0, 2, 1);
+    grid->addWidget(directory_, 2, 0);
+    grid->addWidget(labFolder_, 3, 0);
     grid->addWidget(new QLabel("Files of type:", this), 0, 1);
     grid->addWidget(cmbType_, 1, 1);
     grid->addWidget(lstFiles_, 2, 1, 2, 1);
@@ -67,8 +74,11 @@ frmSaveAllFiles::frmSaveAllFiles(QWidget *parent) : QDialog(parent)
     connect(drive_, &QComboBox::activated, this, [this](int i) { DriveChosen(i); });
     connect(directory_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) {
-                if (index.isValid())
+                placing_ = false; // the user chose
+                if (index.isValid()) {
                     folder_ = folders_->filePath(index).toLatin1().toStdString();
+                    labFolder_->setText(QDir::toNativeSeparators(QString::fromLatin1(folder_)));
+                }
             });
     connect(cmbType_, &QComboBox::currentIndexChanged, this, [this](int i) { SelectType(i); });
     connect(cmdSave_, &QPushButton::clicked, this, [this] {
@@ -92,17 +102,27 @@ void frmSaveAllFiles::reject()
 void frmSaveAllFiles::SetFolder(const std::string &Folder)
 {
     folder_ = Folder;
+    labFolder_->setText(QDir::toNativeSeparators(QString::fromLatin1(Folder)));
+    placing_ = true;
     const QString path = QString::fromLatin1(Folder);
-    const QModelIndex index = folders_->index(path);
-    if (index.isValid()) {
-        directory_->setCurrentIndex(index);
-        directory_->scrollTo(index);
-        directory_->expand(index);
-    }
-    folder_ = Folder; // the current index may have been set from the model's spelling
     for (int i = 0; i < drive_->count(); ++i)
         if (path.startsWith(drive_->itemData(i).toString(), Qt::CaseInsensitive))
             drive_->setCurrentIndex(i);
+    ShowFolder();
+}
+
+void frmSaveAllFiles::ShowFolder()
+{
+    if (!placing_)
+        return;
+    const QModelIndex index = folders_->index(QString::fromLatin1(folder_));
+    if (!index.isValid())
+        return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        directory_->expand(up);
+    const QSignalBlocker block(directory_->selectionModel());
+    directory_->setCurrentIndex(index);
+    directory_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void frmSaveAllFiles::DriveChosen(int Index)

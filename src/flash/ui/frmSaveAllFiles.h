@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QFileSystemModel;
 class QPushButton;
 class QTreeView;
@@ -39,9 +40,11 @@ private:
         int64_t Number;
     };
     void DriveChosen(int Index);
+    void ShowFolder(); // selects folder_ in the folder list
 
     QComboBox *drive_;
     QTreeView *directory_;
+    QLabel *labFolder_;
     QFileSystemModel *folders_;
     QComboBox *cmbType_;
     QTreeWidget *lstFiles_;
@@ -49,5 +52,6 @@ private:
     QPushButton *cmdCancel_;
     std::vector<Offered> files_;
     std::string folder_;
+    bool placing_ = false; // folder_ is shown as the folder list fills
     std::string tag_;
 };
