@@ -16,6 +16,7 @@
 #include "frmMDI.h"
 #include "frmSource.h"
 #include "frmSplash.h"
+#include "frmControl.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -156,12 +157,28 @@ void frmMDI::OpenControlPanelType(int Type)
 {
     const bool running = TimerRunning();
     StopTimer();
-    const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
-                             .arg(PanelModels[std::clamp(Type, 1, 3)]);
-    if (Unattended)
-        std::fprintf(stderr, "%s\n", text.toLatin1().constData());
-    else
-        QMessageBox::information(this, "Control Panel", text);
+    AtelierSession *s = Session();
+    switch (Type) {
+    case 1: {
+        frmControl panel(this);
+        if (s) {
+            panel.SetDeviceAccessObj(&s->Comm, &s->HAL);
+            const size_t target = static_cast<size_t>(std::max(0, s->Record.TargetIndex));
+            panel.SetDeviceController(&s->Main, target < s->Targets.size() ? s->Targets[target].TypeCode : 0);
+        }
+        panel.exec();
+        break;
+    }
+    default: {
+        const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
+                                 .arg(PanelModels[std::clamp(Type, 1, 3)]);
+        if (Unattended)
+            std::fprintf(stderr, "%s\n", text.toLatin1().constData());
+        else
+            QMessageBox::information(this, "Control Panel", text);
+        break;
+    }
+    }
     if (running)
         StartTimer();
 }
