@@ -54,7 +54,7 @@ public:
     {
         static constexpr int kTypes[] = {1, 2, 4, 8, 16, 32};
         for (int i = 0; i < count; ++i)
-            AddEvent(kTypes[i % 6], 0.01 * i);
+            AddEvent(kTypes[i % 6], 0.001 * i);
     }
 
 private:

@@ -149,7 +149,7 @@ TEST_F(LineModelTest, OspreyQueuesEventsAndDeletesThemOneByOne)
     EXPECT_EQ(Get("EVENT.TYPE"), "1");
     Set("EVENT.DELETE", "1");
     EXPECT_EQ(Get("EVENT.TYPE"), "2");
-    EXPECT_EQ(Get("EVENT.TIME"), "0.01");
+    EXPECT_EQ(Get("EVENT.TIME"), "0.001");
     EXPECT_EQ(Get("EVENT.NUMEVENTS"), "699");
     At(12); // ring, ring end, ring, ring end, off hook
     EXPECT_EQ(Get("EVENT.NUMEVENTS"), "704");

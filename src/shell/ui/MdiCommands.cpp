@@ -17,6 +17,8 @@
 #include "frmSource.h"
 #include "frmSplash.h"
 #include "frmControl.h"
+#include "ChildPanelOpening.h"
+#include "ChildPanelWindow.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -169,6 +171,13 @@ void frmMDI::OpenControlPanelType(int Type)
         panel.exec();
         break;
     }
+    case 2:
+    case 3:
+        if (ChildPanelWindow *panel = ChildPanelFor(Type, mdi_, this, s ? &s->Comm : nullptr, s ? &s->HAL : nullptr)) {
+            ShowChildWindow(panel);
+            panel->SetAllowDeviceComm(true);
+        }
+        break;
     default: {
         const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
                                  .arg(PanelModels[std::clamp(Type, 1, 3)]);
