@@ -474,3 +474,9 @@ void frmComm::OnTimer()
     QMetaObject::invokeMethod(
         this, [this, e]() mutable { Deliver(e, "", Link::MsgTimeout); }, Qt::QueuedConnection);
 }
+
+void frmComm::SimCommand(const char *Line)
+{
+    if (onSim_ && sim_)
+        sim_->SendLine(Line);
+}

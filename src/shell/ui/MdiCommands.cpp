@@ -17,6 +17,9 @@
 #include "frmMDI.h"
 #include "frmSource.h"
 #include "frmSplash.h"
+#include "frmControl.h"
+#include "ChildPanelOpening.h"
+#include "ChildPanelWindow.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -157,12 +160,35 @@ void frmMDI::OpenControlPanelType(int Type)
 {
     const bool running = TimerRunning();
     StopTimer();
-    const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
-                             .arg(PanelModels[std::clamp(Type, 1, 3)]);
-    if (Unattended)
-        std::fprintf(stderr, "%s\n", text.toLatin1().constData());
-    else
-        QMessageBox::information(this, "Control Panel", text);
+    AtelierSession *s = Session();
+    switch (Type) {
+    case 1: {
+        frmControl panel(this);
+        if (s) {
+            panel.SetDeviceAccessObj(&s->Comm, &s->HAL);
+            const size_t target = static_cast<size_t>(std::max(0, s->Record.TargetIndex));
+            panel.SetDeviceController(&s->Main, target < s->Targets.size() ? s->Targets[target].TypeCode : 0);
+        }
+        panel.exec();
+        break;
+    }
+    case 2:
+    case 3:
+        if (ChildPanelWindow *panel = ChildPanelFor(Type, mdi_, this, s ? &s->Comm : nullptr, s ? &s->HAL : nullptr)) {
+            ShowChildWindow(panel);
+            panel->SetAllowDeviceComm(true);
+        }
+        break;
+    default: {
+        const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
+                                 .arg(PanelModels[std::clamp(Type, 1, 3)]);
+        if (Unattended)
+            std::fprintf(stderr, "%s\n", text.toLatin1().constData());
+        else
+            QMessageBox::information(this, "Control Panel", text);
+        break;
+    }
+    }
     if (running)
         StartTimer();
 }
