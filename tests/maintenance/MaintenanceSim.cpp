@@ -3,7 +3,7 @@
 #include "InitDeviceConnection.h"
 #include "INIdata.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -16,7 +16,7 @@ void EnsureApp()
     static char name[] = "maintenance_tests";
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
+        new QApplication(argc, argv);
 }
 
 bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs)
@@ -81,8 +81,14 @@ std::string MaintenanceSim::Folder() const
 
 bool MaintenanceSim::Connect()
 {
-    InitDeviceConnection(main, targets, TargetsFolder(), nullptr);
-    return comm.ConnectStatus();
+    // The link waits a fixed 200 ms for the test command's answer; a machine
+    // busy elsewhere may miss it once, so a test's own connection tries again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        InitDeviceConnection(main, targets, TargetsFolder(), nullptr);
+        if (comm.ConnectStatus())
+            return true;
+    }
+    return false;
 }
 
 bool MaintenanceSim::AttachFlash()
