@@ -153,7 +153,8 @@ int frmComm::OpenPort(int Port, bool FreshSim)
 {
     if (port_.isOpen())
         port_.close();
-    const PortMap map = ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
+    const PortMap map = portMap_ ? *portMap_
+                                 : ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
     if (map.TraceFrames)
         EnableFrameTrace(true);
     const std::string device = map.Devices[Port - 1];
