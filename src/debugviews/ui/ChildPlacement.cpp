@@ -31,3 +31,15 @@ void CloseChild(QWidget *Child)
     else
         Child->close();
 }
+
+void ResizeChild(QWidget *Child, QSize Size)
+{
+    Size = Size.expandedTo(Child->minimumSize());
+    QMdiSubWindow *frame = FrameOf(Child);
+    if (!frame) {
+        Child->resize(Size);
+        return;
+    }
+    const QSize borders = frame->size() - frame->contentsRect().size();
+    frame->resize(Size + borders);
+}

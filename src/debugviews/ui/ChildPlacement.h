@@ -14,3 +14,5 @@ QMdiSubWindow *FrameOf(const QWidget *Child);
 QSize InnerSizeOf(const QWidget *Child);
 // Closes Child with its MDI frame (or alone when it has none).
 void CloseChild(QWidget *Child);
+// Sizes Child's MDI frame so that Child gets Size (at least its minimum size).
+void ResizeChild(QWidget *Child, QSize Size);

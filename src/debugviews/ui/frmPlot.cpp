@@ -6,7 +6,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,9 +30,10 @@ frmPlot::frmPlot(const PlotSamples &Samples, std::function<std::vector<int>()> S
     chart_->setObjectName("chtPlot");
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setMargins(QMargins(4, 4, 4, 4));
-    axisX_ = new QDateTimeAxis;
-    axisX_->setFormat("hh:mm:ss");
-    axisX_->setTickCount(5);
+    // Seconds before now: the axis scrolls with the time.
+    axisX_ = new QValueAxis;
+    axisX_->setLabelFormat("%.0f s");
+    axisX_->setTickCount(7);
     axisY_ = new QValueAxis;
     axisY_->setLabelFormat("%.6g");
     chart_->addAxis(axisX_, Qt::AlignBottom);
@@ -115,7 +115,7 @@ void frmPlot::Refresh()
         auto first = std::lower_bound(s->Samples.begin(), s->Samples.end(), from,
                                       [](const PlotSamples::Sample &x, long long t) { return x.Ms < t; });
         for (auto it = first; it != s->Samples.end(); ++it) {
-            points.append(QPointF(double(it->Ms), it->Value));
+            points.append(QPointF((it->Ms - now) / 1000.0, it->Value));
             low = std::min(low, it->Value);
             high = std::max(high, it->Value);
         }
@@ -125,10 +125,11 @@ void frmPlot::Refresh()
         chart_->removeSeries(a);
         delete a;
     }
-    axisX_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(now));
+    axisX_->setRange(-SpanSeconds(), 0);
     if (std::isfinite(low)) {
         const double pad = high > low ? (high - low) * 0.05 : std::max(std::fabs(high) * 0.05, 1.0);
         axisY_->setRange(low - pad, high + pad);
+        axisY_->applyNiceNumbers();
     }
 }
 

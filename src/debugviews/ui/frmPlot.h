@@ -8,7 +8,6 @@ class PlotSamples;
 class QChart;
 class QChartView;
 class QComboBox;
-class QDateTimeAxis;
 class QPushButton;
 class QValueAxis;
 
@@ -37,7 +36,7 @@ class frmPlot : public QWidget
     bool paused_ = false;
     QChart *chart_;
     QChartView *view_;
-    QDateTimeAxis *axisX_;
+    QValueAxis *axisX_;
     QValueAxis *axisY_;
     QComboBox *cmbSpan_;
     QPushButton *cmdPause_, *cmdExport_;

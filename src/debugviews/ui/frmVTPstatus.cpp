@@ -57,7 +57,7 @@ frmVTPstatus::frmVTPstatus(ShellWindow *Main, QWidget *Parent) : QWidget(Parent)
         l->setObjectName(name);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(ToPixels(this, 1500));
+        l->setMinimumWidth(ToPixels(this, 1000));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };
@@ -70,14 +70,19 @@ frmVTPstatus::frmVTPstatus(ShellWindow *Main, QWidget *Parent) : QWidget(Parent)
     labScratchNumeric_ = value("labScratchNumeric");
     labScratchString_ = value("labScratchString");
     auto *grid = new QGridLayout(famDetails_);
+    auto caption = [this](const char *text) {
+        auto *l = new QLabel(text, famDetails_);
+        l->setMinimumWidth(l->sizeHint().width() + 6);
+        return l;
+    };
     int row = 0;
-    for (auto [caption, label] : {std::pair{"Source:", labSource_}, {"Program Counter:", labPC_},
+    for (auto [text, label] : {std::pair{"Source:", labSource_}, {"Program Counter:", labPC_},
                                   {"Stack Counter:", labStackCounter_}, {"Suspend Time:", labSuspend_}})
-        grid->addWidget(new QLabel(caption, famDetails_), row, 0), grid->addWidget(label, row++, 1, 1, 2);
-    grid->addWidget(new QLabel("Accumulator:", famDetails_), row, 0);
+        grid->addWidget(caption(text), row, 0), grid->addWidget(label, row++, 1, 1, 2);
+    grid->addWidget(caption("Accumulator:"), row, 0);
     grid->addWidget(labAccumNumeric_, row, 1);
     grid->addWidget(labAccumString_, row++, 2);
-    grid->addWidget(new QLabel("Scratchpad:", famDetails_), row, 0);
+    grid->addWidget(caption("Scratchpad:"), row, 0);
     grid->addWidget(labScratchNumeric_, row, 1);
     grid->addWidget(labScratchString_, row++, 2);
     grid->setColumnStretch(2, 1);
@@ -223,10 +228,5 @@ void frmVTPstatus::ApplyWidth()
     const int wanted = ToPixels(this, detailsShown_ ? WideTwips : NarrowTwips);
     const int width = std::max(wanted, minimumSizeHint().width());
     const int height = std::max(sizeHint().height(), ToPixels(this, 2400));
-    if (QMdiSubWindow *frame = FrameOf(this)) {
-        const QSize extra = frame->size() - size();
-        frame->resize(width + extra.width(), height + extra.height());
-    } else {
-        resize(width, height);
-    }
+    ResizeChild(this, QSize(width, height));
 }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 frmWatch *&Current()
@@ -26,6 +28,7 @@ constexpr int MinInnerWidth = 4500;
 constexpr int MinInnerHeight = 1000;
 constexpr int ListMarginBottom = 390;
 constexpr int ButtonsAboveBottom = 345;
+constexpr int ButtonGap = 4; // pixels
 
 } // namespace
 
@@ -73,6 +76,7 @@ frmWatch::frmWatch(ShellWindow *Main, const clsHAL *Hal, QWidget *Parent)
     });
     connect(lstWatch_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     Fill();
+    SetMinimumForButtons();
     Current() = this;
 }
 
@@ -131,7 +135,9 @@ void frmWatch::PlaceFromWatchState()
         left = inner.width() / 2;
     if (top >= inner.height())
         top = inner.height() / 2;
-    frame->setGeometry(left, top, ToPixels(this, w.Width), ToPixels(this, w.Height));
+    frame->move(left, top);
+    const QSize borders = frame->size() - frame->contentsRect().size();
+    ResizeChild(this, QSize(ToPixels(this, w.Width), ToPixels(this, w.Height)) - borders);
 }
 
 void frmWatch::showEvent(QShowEvent *Event)
@@ -169,15 +175,29 @@ void frmWatch::resizeEvent(QResizeEvent *Event)
     lstWatch_->setGeometry(0, 0, innerW, innerH - ToPixels(this, ListMarginBottom));
     const int top = innerH - ToPixels(this, ButtonsAboveBottom);
     const int height = ToPixels(this, ButtonsAboveBottom - 30);
-    const int gap = ToPixels(this, 60);
     int x = 0;
     for (QPushButton *b : {cmdAdd_, cmdRemove_, cmdFreeze_, cmdPlot_}) {
-        const int w = std::max(b->sizeHint().width(), ToPixels(this, 1000));
-        b->setGeometry(x, top, w, height);
-        x += w + gap;
+        b->setGeometry(x, top, ButtonWidth(b), height);
+        x += ButtonWidth(b) + ButtonGap;
     }
-    const int closeW = std::max(cmdClose_->sizeHint().width(), ToPixels(this, 1000));
-    cmdClose_->setGeometry(innerW - closeW, top, closeW, height);
+    cmdClose_->setGeometry(innerW - ButtonWidth(cmdClose_), top, ButtonWidth(cmdClose_), height);
+}
+
+int frmWatch::ButtonWidth(QPushButton *Button) const
+{
+    // "Freeze Updates" keeps its width when it reads "Resume Updates".
+    const int text = Button == cmdFreeze_ ? Button->fontMetrics().horizontalAdvance("Resume Updates") + 16
+                                          : Button->sizeHint().width();
+    return std::max(text, ToPixels(this, 900));
+}
+
+// Wide enough for the buttons side by side, never narrower than the least inner area.
+void frmWatch::SetMinimumForButtons()
+{
+    int width = ButtonGap * 4;
+    for (QPushButton *b : {cmdAdd_, cmdRemove_, cmdFreeze_, cmdPlot_, cmdClose_})
+        width += ButtonWidth(b);
+    setMinimumSize(std::max(width, ToPixels(this, MinInnerWidth)), ToPixels(this, MinInnerHeight));
 }
 
 void frmWatch::Timer()
@@ -251,12 +271,25 @@ void frmWatch::FreezeClicked()
 
 void frmWatch::PlotClicked()
 {
-    if (!plot_)
+    const bool fresh = !plot_;
+    if (fresh)
         plot_ = new frmPlot(Samples(), [this] { return PlottedSlots(); });
     if (main_)
         main_->ShowChildWindow(plot_);
     else
         plot_->show();
+    QMdiSubWindow *frame = FrameOf(plot_), *own = FrameOf(this);
+    if (fresh && frame && own) {
+        // Beside the watch window when there is room, else below it.
+        const QSize inner = InnerSizeOf(this);
+        const QSize size(std::min(ToPixels(this, 8400), inner.width()), std::min(ToPixels(this, 4800), inner.height()));
+        QPoint at(own->geometry().right() + 1, own->y());
+        if (at.x() + size.width() > inner.width())
+            at = QPoint(own->x(), own->geometry().bottom() + 1);
+        at.setX(std::clamp(at.x(), 0, std::max(0, inner.width() - size.width())));
+        at.setY(std::clamp(at.y(), 0, std::max(0, inner.height() - size.height())));
+        frame->setGeometry(QRect(at, size));
+    }
     plot_->Refresh();
 }
 

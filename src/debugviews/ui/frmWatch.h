@@ -64,6 +64,8 @@ class frmWatch : public QWidget, public InputSocketTarget, public TimerClient
     QTreeWidgetItem *AddItem(int Row);
     void UpdateButtons();
     void ChecksChanged();
+    int ButtonWidth(QPushButton *Button) const;
+    void SetMinimumForButtons();
     std::vector<int> PlottedSlots() const;
 
     ShellWindow *main_;
