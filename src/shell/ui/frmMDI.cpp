@@ -1,4 +1,5 @@
 #include "frmMDI.h"
+#include "UnattendedReport.h"
 
 #include "DebugViews.h"
 #include "FileDialogFilter.h"
@@ -459,7 +460,7 @@ void frmMDI::resizeEvent(QResizeEvent *event)
 void frmMDI::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)
 {
     if (Unattended) {
-        std::cerr << Title << ": " << Text << std::endl;
+        ReportUnattended(Title, Text);
         return;
     }
     const QString title = QString::fromLatin1(Title);
