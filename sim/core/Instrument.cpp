@@ -36,6 +36,13 @@ Instrument::Instrument(InstrumentOptions options)
         engine_ = MakeProgramEngine(opt_.target.vtpFile);
     engine_->Attach(this);
     line_.SetThrottle(opt_.throttle);
+    behaviour_ = MakeTypeBehaviour(opt_.target.type, props_, readings_);
+}
+
+bool Instrument::Command(const std::string &line, uint64_t nowUs)
+{
+    nowUs_ = std::max(nowUs_, nowUs);
+    return behaviour_ && behaviour_->Command(line, nowUs_ - startUs_);
 }
 
 Instrument::~Instrument() = default;

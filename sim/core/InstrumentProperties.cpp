@@ -92,6 +92,8 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
         return false;
     if (isText) {
         props_.SetText(index, value);
+        if (behaviour_)
+            behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
         return true;
     }
     double number = 0;
@@ -99,6 +101,8 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
     if (!error.empty())
         return false;
     props_.SetNumber(index, number);
+    if (behaviour_)
+        behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
     if (number >= 1 && props_.Find(index)->Name() == "SYSTEM.RESTART")
         restartRequest_ = number >= 2 ? 2 : 1; // after the programs' turn
     return true;

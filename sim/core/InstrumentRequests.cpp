@@ -104,7 +104,7 @@ std::string Instrument::PropertyValue(int index, std::string &error)
         return QuoteText(found ? text : props_.Text(index));
     }
     double number = props_.Number(index);
-    if (!SpecialNumber(name, number))
+    if (!SpecialNumber(name, number) && !(behaviour_ && behaviour_->Read(name, nowUs_ - startUs_, number)))
         readings_.Value(index, nowUs_ - startUs_, number);
     return NumberText(number);
 }
@@ -130,6 +130,8 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
             if (static_cast<unsigned char>(c) < 0x20)
                 return Err("Invalid value");
         props_.SetText(index, text);
+        if (behaviour_)
+            behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
         return std::string("OK");
     }
     double number = 0;
@@ -137,6 +139,8 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
     if (!error.empty())
         return Err(error);
     props_.SetNumber(index, number);
+    if (behaviour_)
+        behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
     if (props_.Find(index)->Name() == "SYSTEM.RESTART" && number >= 1) {
         Answer("OK", nowUs); // acknowledged, then the instrument restarts
         PowerCycle(nowUs, number >= 2);
