@@ -118,6 +118,8 @@ int main(int argc, char **argv)
                 instrument.Break();
             else if (command == "status")
                 statusAsked = true;
+            else if (!instrument.Command(command, now))
+                std::fprintf(stderr, "mvsim: unknown command %s\n", command.c_str());
         }
         const int hostBaud = pty.HostBaud();
         const auto heard = [&](int baud) { return cl.anyBaud || hostBaud == 0 || hostBaud == baud; };

@@ -132,9 +132,13 @@ TEST_F(Startup, PanelSwitchOpensTheTypeOnePanelWhateverTheDevice)
 {
     // Not connected, so the device name tells no model: the switch must not ask for one.
     WriteIni("/dev/mvat-none4");
-    testing::internal::CaptureStderr();
+    QString opened;
+    AnswerNextModal([&](QWidget *w) {
+        opened = w->objectName() + " / " + w->windowTitle();
+        w->close();
+    });
     EXPECT_EQ(Run({"/hop", "/END"}), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("control panel for the MV-31"), std::string::npos);
+    EXPECT_EQ(opened, "frmControl / MV-31 Control Panel");
 }
 
 TEST_F(Startup, ScriptsRunUnattendedAgainstTheSimulatedInstrument)
