@@ -74,9 +74,11 @@ frmSaveAllFiles::frmSaveAllFiles(QWidget *parent) : QDialog(parent)
     connect(drive_, &QComboBox::activated, this, [this](int i) { DriveChosen(i); });
     connect(directory_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) {
-                placing_ = false; // the user chose
                 if (index.isValid()) {
-                    folder_ = folders_->filePath(index).toLatin1().toStdString();
+                    const std::string chosen = folders_->filePath(index).toLatin1().toStdString();
+                    if (chosen != folder_)
+                        placing_ = false; // the user chose another folder
+                    folder_ = chosen;
                     labFolder_->setText(QDir::toNativeSeparators(QString::fromLatin1(folder_)));
                 }
             });
