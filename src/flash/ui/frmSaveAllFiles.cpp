@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -101,6 +102,12 @@ void frmSaveAllFiles::reject()
     QDialog::reject();
 }
 
+void frmSaveAllFiles::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] { ShowFolder(); });
+}
+
 void frmSaveAllFiles::SetFolder(const std::string &Folder)
 {
     folder_ = Folder;
@@ -122,8 +129,7 @@ void frmSaveAllFiles::ShowFolder()
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         directory_->expand(up);
-    const QSignalBlocker block(directory_->selectionModel());
-    directory_->setCurrentIndex(index);
+    directory_->setCurrentIndex(index); // the same folder: placing_ stays set
     directory_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
