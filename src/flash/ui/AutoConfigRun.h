@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -56,6 +58,8 @@ private:
 struct AutoConfigOutcome {
     bool Completed = false; // the script ran to its end
     std::string Failure;    // otherwise why not
+    int FailureLine = 0;    // the script's failing line, 0 when no line failed
+    std::vector<std::pair<int, std::string>> Skipped; // lines of unknown commands
 };
 
 // Runs a script with its whole framing: flash commands disabled and programs

@@ -602,8 +602,14 @@ bool frmExplorer::gui_AutoConfig(const std::string &FilePath)
         if (!NoFileDisplay)
             Refresh();
     });
-    if (!outcome.Completed && Unattended)
-        std::cerr << "Auto-Config failed: " << path << ": " << outcome.Failure << std::endl;
+    if (Unattended) {
+        for (const auto &[line, text] : outcome.Skipped)
+            std::cerr << path << ", line " << line << ": unknown command skipped: " << text << std::endl;
+        if (!outcome.Completed)
+            std::cerr << "Auto-Config failed: " << path
+                      << (outcome.FailureLine > 0 ? ", line " + std::to_string(outcome.FailureLine) : std::string())
+                      << ": " << outcome.Failure << std::endl;
+    }
     return outcome.Completed;
 }
 
