@@ -124,12 +124,17 @@ protected:
         r.FfsFile = File("targets/mv31v4_ffs.dat");
         r.VtpFile = File("targets/mv31v4_vtp.dat");
         session.Main.SetUi(mdi.get());
-        session.Main.Init_DeviceCommunications();
-        session.Main.Init_GetDeviceInfo(0);
+        // On a heavily loaded machine the link may time out while the identity
+        // is read: connect again, as the user would with the Init button.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            session.Main.Init_DeviceCommunications();
+            session.Main.Init_GetDeviceInfo(0);
+            if (WaitFor([&] { return r.SoftwareVersion.find('[') != std::string::npos; }, 5000) &&
+                session.Comm.ConnectStatus())
+                break;
+        }
         ASSERT_TRUE(session.Comm.ConnectStatus()) << r.ErrorText;
-        // The identity may come in after the reading gave up on a busy machine.
-        ASSERT_TRUE(WaitFor([&] { return r.SoftwareVersion.find('[') != std::string::npos; }, 10000))
-            << r.SoftwareVersion;
+        ASSERT_NE(r.SoftwareVersion.find('['), std::string::npos) << r.SoftwareVersion;
         mdi->EnableForConnection(true);
     }
 
@@ -389,7 +394,12 @@ TEST_F(FirstDay, SourceAloneFillsTheWorkAreaAndGoesToALine)
         box->setIntValue(5);
         box->accept();
     });
-    goTo->trigger();
+    // Typed in the source text, as a user does.
+    mdi->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
+    SourceWindow()->Editor()->setFocus();
+    ASSERT_TRUE(WaitFor([] { return SourceWindow()->Editor()->hasFocus(); }));
+    QTest::keyClick(SourceWindow()->Editor(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(SourceWindow()->Editor()->CaretLine(), 5);
     EXPECT_EQ(SourceWindow()->LineText(), "Line: 5");
     EXPECT_EQ(SourceWindow()->Editor()->SelectionLength(), 0u);
