@@ -1,6 +1,7 @@
 #include "MainMod.h"
 
-#include "AutoConfigRun.h"
+#include "ExplorerCommands.h"
+#include "frmExplorer.h"
 #include "CommandLine.h"
 #include "DeviceParameters.h"
 #include "InitDeviceConnection.h"
@@ -85,17 +86,11 @@ bool RunStartupScript(AtelierSession &s, const std::string &path)
         Tell(s, "Auto-Config", NoConnectionText);
         return false;
     }
-    ShellFlashUi ui(s.Mdi, s.Unattended);
-    const AutoConfigOutcome outcome = RunAutoConfigFramed(s.Main, s.FFS, ui, s.Mdi, path);
-    // The explorer that hosted the script is closed again.
-    s.Mdi->EnableForExplorer(false);
-    for (const auto &[line, text] : outcome.Skipped)
-        std::cerr << path << ", line " << line << ": unknown command skipped: " << text << std::endl;
-    if (!outcome.Completed)
-        std::cerr << "Auto-Config failed: " << path
-                  << (outcome.FailureLine > 0 ? ", line " + std::to_string(outcome.FailureLine) : std::string())
-                  << ": " << outcome.Failure << std::endl;
-    return outcome.Completed;
+    // The explorer hosts the script and is closed again.
+    frmExplorer *explorer = OpenExplorer(*s.Mdi, s, true);
+    const bool completed = explorer && explorer->gui_AutoConfig(path);
+    CloseExplorer();
+    return completed;
 }
 
 } // namespace

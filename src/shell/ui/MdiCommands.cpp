@@ -2,9 +2,13 @@
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
+#include "DeviceParameters.h"
 #include "MainMod.h"
+#include "MaintenanceDialogs.h"
 #include "MdiMenus.h"
 #include "PrintCommand.h"
+#include "ProgramFolder.h"
 #include "ProgramActions.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
@@ -16,6 +20,9 @@
 #include "frmMDI.h"
 #include "frmSource.h"
 #include "frmSplash.h"
+#include "frmControl.h"
+#include "ChildPanelOpening.h"
+#include "ChildPanelWindow.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -172,12 +179,35 @@ void frmMDI::OpenControlPanelType(int Type)
 {
     const bool running = TimerRunning();
     StopTimer();
-    const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
-                             .arg(PanelModels[std::clamp(Type, 1, 3)]);
-    if (Unattended)
-        std::fprintf(stderr, "%s\n", text.toLatin1().constData());
-    else
-        QMessageBox::information(this, "Control Panel", text);
+    AtelierSession *s = Session();
+    switch (Type) {
+    case 1: {
+        frmControl panel(this);
+        if (s) {
+            panel.SetDeviceAccessObj(&s->Comm, &s->HAL);
+            const size_t target = static_cast<size_t>(std::max(0, s->Record.TargetIndex));
+            panel.SetDeviceController(&s->Main, target < s->Targets.size() ? s->Targets[target].TypeCode : 0);
+        }
+        panel.exec();
+        break;
+    }
+    case 2:
+    case 3:
+        if (ChildPanelWindow *panel = ChildPanelFor(Type, mdi_, this, s ? &s->Comm : nullptr, s ? &s->HAL : nullptr)) {
+            ShowChildWindow(panel);
+            panel->SetAllowDeviceComm(true);
+        }
+        break;
+    default: {
+        const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
+                                 .arg(PanelModels[std::clamp(Type, 1, 3)]);
+        if (Unattended)
+            std::fprintf(stderr, "%s\n", text.toLatin1().constData());
+        else
+            QMessageBox::information(this, "Control Panel", text);
+        break;
+    }
+    }
     if (running)
         StartTimer();
 }
@@ -199,6 +229,15 @@ void frmMDI::RunCommand(Cmd c)
         break;
     case Cmd::LoadProgramIntoFlash:
         ::WriteProgramToFlash();
+        break;
+    case Cmd::FlashFiles:
+    case Cmd::LoadFileIntoFlash:
+    case Cmd::ReadFileFromFlash:
+    case Cmd::ReadAllFromFlash:
+    case Cmd::DeleteFileFromFlash:
+    case Cmd::Properties:
+    case Cmd::Refresh:
+        RunExplorerCommand(*this, c);
         break;
     case Cmd::Exit:
         close();
@@ -321,6 +360,19 @@ void frmMDI::RunCommand(Cmd c)
             DeviceConnection none;
             frmAboutDevice dialog(none, this);
             dialog.exec();
+        }
+        break;
+    case Cmd::RestoreSystemFiles:
+    case Cmd::UpdateSystemFiles:
+        if (AtelierSession *s = Session()) {
+            const std::string folder = ProgramFolder();
+            MaintenanceSession maintenance{s->Main, s->FFS, s->Targets, folder, [s, folder, this] {
+                                               ReadDeviceParameters(s->FFS, s->Comm, s->Record.FfsFile, folder, this);
+                                           }};
+            if (c == Cmd::RestoreSystemFiles)
+                ShowSystemRestore(maintenance, this);
+            else
+                ShowSystemUpdate(maintenance, this);
         }
         break;
     case Cmd::TechnicalSupport: {

@@ -2,6 +2,7 @@
 
 #include "MainMod.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "frmCstatus.h"
@@ -51,6 +52,7 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     devices.FFS = &Session.FFS;
     devices.Record = &Session.Record;
     Mdi.OnConnectionChanged = [&Session](bool) {
+        ExplorerConnectionChanged(Session.Record);
         const int index = Session.Record.TargetIndex;
         if (index >= 0 && index < static_cast<int>(Session.Targets.size()))
             BuildDevices().DeviceTypeCode = Session.Targets[index].TypeCode;

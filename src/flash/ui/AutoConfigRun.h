@@ -64,7 +64,8 @@ struct AutoConfigOutcome {
 
 // Runs a script with its whole framing: flash commands disabled and programs
 // stopped, the flash directory read, the script run in frmAutoConfig, the
-// directory saved and the programs restarted. Does nothing while the flash
-// client is busy.
+// directory saved, AfterScript called (the explorer refreshes its tree there)
+// and the programs restarted. Does nothing while the flash client is busy.
 AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui, ShellWindow *Mdi,
-                                      const std::string &ScriptPath);
+                                      const std::string &ScriptPath,
+                                      const std::function<void()> &AfterScript = {});

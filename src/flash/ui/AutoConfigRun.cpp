@@ -129,7 +129,8 @@ void ShellFlashUi::SetBusy(bool Busy)
 }
 
 AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui, ShellWindow *Mdi,
-                                      const std::string &ScriptPath)
+                                      const std::string &ScriptPath,
+                                      const std::function<void()> &AfterScript)
 {
     AutoConfigOutcome outcome;
     if (FFS.Busy()) {
@@ -168,6 +169,8 @@ AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui
         outcome.Failure = FFS.ErrorStr().empty() ? "Unable to read the flash directory." : FFS.ErrorStr();
         Ui.SetStatus(outcome.Failure);
     }
+    if (AfterScript)
+        AfterScript();
 
     Main.Program_Control(StopAction, 0, 0);
     Main.Program_Control(RunFileAction, 1, 1);
