@@ -153,7 +153,8 @@ int frmComm::OpenPort(int Port, bool FreshSim)
 {
     if (port_.isOpen())
         port_.close();
-    const PortMap map = ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
+    const PortMap map = portMap_ ? *portMap_
+                                 : ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
     if (map.TraceFrames)
         EnableFrameTrace(true);
     const std::string device = map.Devices[Port - 1];
@@ -473,6 +474,12 @@ void frmComm::OnTimer()
     // waits in its callback would otherwise wait for later timeouts forever.
     QMetaObject::invokeMethod(
         this, [this, e]() mutable { Deliver(e, "", Link::MsgTimeout); }, Qt::QueuedConnection);
+}
+
+void frmComm::SimCommand(const char *Line)
+{
+    if (onSim_ && sim_)
+        sim_->SendLine(Line);
 }
 
 // ---- the boot loader's line --------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "InputSocketTarget.h"
 #include "PendingQueue.h"
+#include "PortMap.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DeviceUi;
@@ -68,10 +70,14 @@ class frmComm : public QObject
     // Folder of MvAt.ini and mvsim; the program's folder unless set.
     void SetProgramFolder(const QString &Folder) { programFolder_ = Folder; }
     QString ProgramFolder() const;
+    // A port map used instead of the [PORTS] section of MvAt.ini (the command line's --port).
+    void SetPortMap(const PortMap &Map) { portMap_ = Map; }
     // Extra arguments for the simulated instrument (faults, throttling).
     void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
     // Closes the port and ends a simulated instrument.
     void ClosePort();
+    // A command line for the simulated instrument in use (its standard input), e.g. "key start".
+    void SimCommand(const char *Line);
     QString PortDeviceName() const { return port_.portName(); }
 
     // ---- the boot loader's line: plain text outside the packet framing ----
@@ -139,6 +145,7 @@ class frmComm : public QObject
 
     QString programFolder_;
     QStringList simArgs_;
+    std::optional<PortMap> portMap_;
     std::unique_ptr<SimLauncher> sim_;
     std::string simDevice_; // the port map entry the running simulator serves
     bool onSim_ = false;    // the open port is the simulator's
