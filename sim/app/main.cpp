@@ -106,10 +106,12 @@ int main(int argc, char **argv)
         if (ev.stop)
             break;
         for (const std::string &command : ev.commands) {
-            if (command == "restart" || command == "power")
-                instrument.PowerCycle(now);
-            else if (command == "boot")
-                instrument.PowerCycle(now, true);
+            if (command == "restart" || command == "power" || command == "boot") {
+                // everything sent before has been written to the pseudo-terminal
+                instrument.PowerCycle(now, command == "boot", true);
+                std::printf("POWER\n");
+                std::fflush(stdout);
+            }
             else if (command == "break")
                 instrument.Break();
         }

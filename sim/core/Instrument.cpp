@@ -116,11 +116,13 @@ void Instrument::Break()
         line_.SetBaud(t.bauds[static_cast<size_t>(t.initSpeed)]);
 }
 
-void Instrument::PowerCycle(uint64_t nowUs, bool stayInBootLoader)
+void Instrument::PowerCycle(uint64_t nowUs, bool stayInBootLoader, bool switchedOff)
 {
     mode_ = Mode::Restarting;
     modeUntilUs_ = nowUs + kRestartUs;
     stayInBoot_ = stayInBootLoader;
+    if (switchedOff)
+        line_.DropPending(nowUs);
     packet_.clear();
     boot_.Reset();
     engine_->Reset();

@@ -49,8 +49,10 @@ public:
     int LineBaud() const { return line_.Baud(); }
     // Power off and on: the boot loader announces itself, then the system
     // application starts unless the host claims the boot loader in time.
-    // With stayInBootLoader the boot loader keeps the instrument.
-    void PowerCycle(uint64_t nowUs, bool stayInBootLoader = false);
+    // With stayInBootLoader the boot loader keeps the instrument. switchedOff:
+    // the power switch, so what the line still held is lost (a restart that
+    // the instrument does itself first sends its answer).
+    void PowerCycle(uint64_t nowUs, bool stayInBootLoader = false, bool switchedOff = false);
     // A break on the line (the host's attention signal): the request being received
     // is dropped and the application goes back to its initial speed.
     void Break();

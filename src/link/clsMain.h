@@ -6,6 +6,7 @@
 #include <string>
 
 class frmComm;
+class BootProgress;
 class clsHAL;
 class DeviceUi;
 struct DeviceConnection;
@@ -39,6 +40,20 @@ class clsMain : public InputSocketTarget
     bool Program_MemoryLoad(const std::string &ObcFile);
     void DeviceReboot();
 
+    // Starts the instrument from the application image FileName through its
+    // boot loader on PortNum (1..4), sending the image at speed index
+    // PortSpeed (0..4). UpdateObject (may be null) follows the steps. True
+    // when the instrument reported that the program runs; the port is then
+    // left open at the boot's speed, unconnected. On a simulated instrument
+    // the power is switched for the user. Failures are shown through the
+    // DeviceUi and kept in BootFailure.
+    bool BootFromFile(const std::string &FileName, int PortNum, int PortSpeed, BootProgress *UpdateObject);
+    // The boot ends at its next wait.
+    void BootFromFileCancel() { bootCancel_ = true; }
+    bool BootRunning() const { return bootRunning_; }
+    // Why the last boot failed ("Operation Cancelled" when cancelled); empty after success.
+    const std::string &BootFailure() const { return bootFailure_; }
+
     // Sends Query (IDnum 2) and processes events until its answer, refusal or
     // timeout has come. False when it failed or another query is already waiting.
     bool SyncQuery(const std::string &Query, std::string &Result);
@@ -62,4 +77,8 @@ class clsMain : public InputSocketTarget
     bool queryWaiting_ = false;
     bool queryFailed_ = false;
     std::string queryResult_;
+
+    bool bootCancel_ = false;
+    bool bootRunning_ = false;
+    std::string bootFailure_;
 };

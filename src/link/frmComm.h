@@ -78,6 +78,22 @@ class frmComm : public QObject
     void ClosePort();
     QString PortDeviceName() const { return port_.portName(); }
 
+    // ---- the boot loader's line: plain text outside the packet framing ----
+    // Closes the port and opens Port at SettingsText ("9600,N,8,1") without
+    // verifying anything; the link is not connected afterwards. Complete
+    // answers still end with the delimiter and arrive as UnclaimedRxData.
+    // Empty on success, otherwise the reason.
+    std::string OpenRawPort(int Port, const std::string &SettingsText);
+    // New settings for the open port (the boot loader's speed change).
+    bool SetRawSettings(const std::string &SettingsText);
+    // Writes Text as it is; false when the port is not open.
+    bool WriteRaw(const std::string &Text);
+    // Whether the open port is a simulated instrument's.
+    bool OnSimulatedPort() const;
+    // Switches a simulated instrument off and on (IntoBootLoader: its boot
+    // loader keeps it) and drops what it sent before; false without one.
+    bool PowerCycleSimulated(bool IntoBootLoader);
+
   private:
     void OnReadyRead();
     void OnError(QSerialPort::SerialPortError Error);
@@ -97,6 +113,7 @@ class frmComm : public QObject
     void ResetQueue();
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
     std::string ExchangeUnclaimed(const std::string &Command);
+    void SetRawLineTexts(const std::string &SettingsText);
 
     QSerialPort port_;
     QTimer timer_;

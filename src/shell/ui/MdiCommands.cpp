@@ -2,9 +2,12 @@
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
 #include "EditorWindows.h"
+#include "DeviceParameters.h"
 #include "MainMod.h"
+#include "MaintenanceDialogs.h"
 #include "MdiMenus.h"
 #include "PrintCommand.h"
+#include "ProgramFolder.h"
 #include "ProgramActions.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
@@ -305,6 +308,19 @@ void frmMDI::RunCommand(Cmd c)
             DeviceConnection none;
             frmAboutDevice dialog(none, this);
             dialog.exec();
+        }
+        break;
+    case Cmd::RestoreSystemFiles:
+    case Cmd::UpdateSystemFiles:
+        if (AtelierSession *s = Session()) {
+            const std::string folder = ProgramFolder();
+            MaintenanceSession maintenance{s->Main, s->FFS, s->Targets, folder, [s, folder, this] {
+                                               ReadDeviceParameters(s->FFS, s->Comm, s->Record.FfsFile, folder, this);
+                                           }};
+            if (c == Cmd::RestoreSystemFiles)
+                ShowSystemRestore(maintenance, this);
+            else
+                ShowSystemUpdate(maintenance, this);
         }
         break;
     case Cmd::TechnicalSupport: {
