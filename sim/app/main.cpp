@@ -81,6 +81,7 @@ int main(int argc, char **argv)
     opt.throttle = cl.throttle;
     opt.faults = cl.faults;
     opt.seed = cl.seed;
+    opt.queuedEvents = cl.events;
     opt.engine = mvsim::MakeProgramEngine(opt.target.vtpFile);
     const std::string stateDir = opt.stateDir;
 

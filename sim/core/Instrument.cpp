@@ -36,6 +36,9 @@ Instrument::Instrument(InstrumentOptions options)
         engine_ = MakeProgramEngine(opt_.target.vtpFile);
     engine_->Attach(this);
     line_.SetThrottle(opt_.throttle);
+    model_ = MakeLineModel(opt_.target.name, props_, opt_.seed);
+    if (model_)
+        model_->QueueEvents(opt_.queuedEvents);
 }
 
 Instrument::~Instrument() = default;

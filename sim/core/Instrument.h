@@ -2,6 +2,7 @@
 #include "BootLoader.h"
 #include "FaultInjector.h"
 #include "FlashLayout.h"
+#include "LineModel.h"
 #include "NorFlash.h"
 #include "ProgramEngine.h"
 #include "PropertyStore.h"
@@ -22,6 +23,7 @@ struct InstrumentOptions {
     bool throttle = false;
     FaultSpec faults;
     uint32_t seed = 1; // how the readings move
+    int queuedEvents = 0; // line events waiting at power-on (MV-6620)
     std::unique_ptr<ProgramEngine> engine; // nullptr: the virtual processors of the target
 };
 
@@ -92,6 +94,8 @@ private:
     bool SpecialNumber(const std::string &name, double &value);
     const FlashItem *SelectedItem(uint32_t fileId, int itemId);
     void SaveFlash();
+    double ModelSeconds() const { return static_cast<double>(nowUs_ - startUs_) / 1e6; }
+    void ModelWritten(int index);
 
     InstrumentOptions opt_;
     PropertyStore props_;
@@ -101,6 +105,7 @@ private:
     FaultInjector faults_;
     BootLoader boot_;
     std::unique_ptr<ProgramEngine> engine_;
+    std::unique_ptr<LineModel> model_; // the MV-4410 and MV-6620 behind their properties
     Mode mode_ = Mode::Application;
     bool stayInBoot_ = false;
     uint64_t modeUntilUs_ = 0;

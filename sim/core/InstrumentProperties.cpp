@@ -92,6 +92,7 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
         return false;
     if (isText) {
         props_.SetText(index, value);
+        ModelWritten(index);
         return true;
     }
     double number = 0;
@@ -99,6 +100,7 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
     if (!error.empty())
         return false;
     props_.SetNumber(index, number);
+    ModelWritten(index);
     if (number >= 1 && props_.Find(index)->Name() == "SYSTEM.RESTART")
         restartRequest_ = number >= 2 ? 2 : 1; // after the programs' turn
     return true;

@@ -54,6 +54,11 @@ class clsMain : public InputSocketTarget
     // Why the last boot failed ("Operation Cancelled" when cancelled); empty after success.
     const std::string &BootFailure() const { return bootFailure_; }
 
+    // Processes events until every program command sent so far has its answer
+    // (or the link dropped it); returns the first refusal ("Err=...") among
+    // those answers, or empty.
+    std::string AwaitCommandAnswers();
+
     // Sends Query (IDnum 2) and processes events until its answer, refusal or
     // timeout has come. False when it failed or another query is already waiting.
     bool SyncQuery(const std::string &Query, std::string &Result);
@@ -75,6 +80,8 @@ class clsMain : public InputSocketTarget
     bool infoComplete_ = false;
     int identityReplies_ = 0;
     bool queryWaiting_ = false;
+    int commandsWaiting_ = 0;   // program commands sent and not yet answered
+    std::string refusal_;       // the first refused one since the last AwaitCommandAnswers
     bool queryFailed_ = false;
     std::string queryResult_;
 

@@ -476,6 +476,12 @@ void frmComm::OnTimer()
         this, [this, e]() mutable { Deliver(e, "", Link::MsgTimeout); }, Qt::QueuedConnection);
 }
 
+void frmComm::SimCommand(const char *Line)
+{
+    if (onSim_ && sim_)
+        sim_->SendLine(Line);
+}
+
 // ---- the boot loader's line --------------------------------------------------
 
 std::string frmComm::OpenRawPort(int Port, const std::string &SettingsText)

@@ -76,6 +76,8 @@ class frmComm : public QObject
     void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
     // Closes the port and ends a simulated instrument.
     void ClosePort();
+    // A command line for the simulated instrument in use (its standard input), e.g. "key start".
+    void SimCommand(const char *Line);
     QString PortDeviceName() const { return port_.portName(); }
 
     // ---- the boot loader's line: plain text outside the packet framing ----

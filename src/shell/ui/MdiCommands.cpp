@@ -2,6 +2,7 @@
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
 #include "DeviceParameters.h"
 #include "MainMod.h"
 #include "MaintenanceDialogs.h"
@@ -19,6 +20,9 @@
 #include "frmMDI.h"
 #include "frmSource.h"
 #include "frmSplash.h"
+#include "frmControl.h"
+#include "ChildPanelOpening.h"
+#include "ChildPanelWindow.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -26,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace {
 
@@ -103,15 +108,25 @@ void frmMDI::FillWindowList()
 
 void frmMDI::Arrange(Cmd c)
 {
-    if (c == Cmd::Cascade) {
-        mdi_->cascadeSubWindows();
-        return;
-    }
     QList<QMdiSubWindow *> normal, minimized;
     for (QMdiSubWindow *w : mdi_->subWindowList())
         if (w->isVisible())
             (w->isMinimized() ? minimized : normal).append(w);
     const QSize area = mdi_->viewport()->size();
+    if (c == Cmd::Cascade) {
+        // The active window last, on top of the others.
+        if (QMdiSubWindow *active = mdi_->activeSubWindow(); normal.removeOne(active))
+            normal.append(active);
+        const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+        const auto rects = CascadeRects(normal.size(), area.width(), area.height(), step);
+        for (int i = 0; i < normal.size(); ++i) {
+            if (normal[i]->isMaximized())
+                normal[i]->showNormal();
+            normal[i]->setGeometry(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height);
+            normal[i]->raise();
+        }
+        return;
+    }
     if (c == Cmd::ArrangeIcons) {
         const QSize icon = minimized.isEmpty() ? QSize() : minimized.front()->size();
         const auto rects = IconRects(minimized.size(), area.width(), area.height(), icon.width(), icon.height());
@@ -119,7 +134,12 @@ void frmMDI::Arrange(Cmd c)
             minimized[i]->move(rects[i].X, rects[i].Y);
         return;
     }
-    const auto rects = TileRects(normal.size(), area.width(), area.height(), c == Cmd::TileHorizontally);
+    int source = -1; // the source window gets the larger share
+    for (int i = 0; i < normal.size(); ++i)
+        if (normal[i]->widget() && normal[i]->widget()->objectName() == "frmSource")
+            source = i;
+    const auto rects =
+        TileRectsFavouring(normal.size(), source, area.width(), area.height(), c == Cmd::TileHorizontally);
     for (int i = 0; i < normal.size(); ++i) {
         if (normal[i]->isMaximized())
             normal[i]->showNormal();
@@ -159,12 +179,35 @@ void frmMDI::OpenControlPanelType(int Type)
 {
     const bool running = TimerRunning();
     StopTimer();
-    const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
-                             .arg(PanelModels[std::clamp(Type, 1, 3)]);
-    if (Unattended)
-        std::fprintf(stderr, "%s\n", text.toLatin1().constData());
-    else
-        QMessageBox::information(this, "Control Panel", text);
+    AtelierSession *s = Session();
+    switch (Type) {
+    case 1: {
+        frmControl panel(this);
+        if (s) {
+            panel.SetDeviceAccessObj(&s->Comm, &s->HAL);
+            const size_t target = static_cast<size_t>(std::max(0, s->Record.TargetIndex));
+            panel.SetDeviceController(&s->Main, target < s->Targets.size() ? s->Targets[target].TypeCode : 0);
+        }
+        panel.exec();
+        break;
+    }
+    case 2:
+    case 3:
+        if (ChildPanelWindow *panel = ChildPanelFor(Type, mdi_, this, s ? &s->Comm : nullptr, s ? &s->HAL : nullptr)) {
+            ShowChildWindow(panel);
+            panel->SetAllowDeviceComm(true);
+        }
+        break;
+    default: {
+        const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
+                                 .arg(PanelModels[std::clamp(Type, 1, 3)]);
+        if (Unattended)
+            std::fprintf(stderr, "%s\n", text.toLatin1().constData());
+        else
+            QMessageBox::information(this, "Control Panel", text);
+        break;
+    }
+    }
     if (running)
         StartTimer();
 }
@@ -186,6 +229,15 @@ void frmMDI::RunCommand(Cmd c)
         break;
     case Cmd::LoadProgramIntoFlash:
         ::WriteProgramToFlash();
+        break;
+    case Cmd::FlashFiles:
+    case Cmd::LoadFileIntoFlash:
+    case Cmd::ReadFileFromFlash:
+    case Cmd::ReadAllFromFlash:
+    case Cmd::DeleteFileFromFlash:
+    case Cmd::Properties:
+    case Cmd::Refresh:
+        RunExplorerCommand(*this, c);
         break;
     case Cmd::Exit:
         close();

@@ -1,0 +1,351 @@
+#include "PanelEngine.h"
+
+#include "LeadingNumber.h"
+#include "ValueFormat.h"
+#include "frmComm.h"
+
+#include <cmath>
+#include <limits>
+
+const PanelRow *FindRow(const PanelSpec &Spec, const std::string &Control)
+{
+    for (const PanelRow &r : Spec.Status)
+        if (Control == r.Control)
+            return &r;
+    for (const PanelTab &t : Spec.Tabs)
+        for (const PanelRow &r : t.Rows)
+            if (Control == r.Control)
+                return &r;
+    return nullptr;
+}
+
+PanelEngine::PanelEngine(const PanelSpec &Spec, PanelView &View)
+    : spec_(Spec), view_(View), pollFlags_(static_cast<size_t>(Spec.PollFlags), true)
+{
+    auto index = [this](const std::vector<PanelRow> &Rows) {
+        for (const PanelRow &r : Rows)
+            if (r.ReadId > 1)
+                byId_.emplace(r.ReadId, &r);
+    };
+    index(spec_.Status);
+    for (const PanelTab &t : spec_.Tabs)
+        index(t.Rows);
+}
+
+void PanelEngine::SetDeviceAccessObj(frmComm *CD, clsHAL *HOP)
+{
+    cd_ = CD;
+    hop_ = HOP;
+    haveAccessObj_ = true;
+}
+
+bool PanelEngine::PollFlag(int Flag) const
+{
+    return Flag < 0 || static_cast<size_t>(Flag) >= pollFlags_.size() || pollFlags_[static_cast<size_t>(Flag)];
+}
+
+void PanelEngine::SetPollFlag(int Flag, bool On)
+{
+    if (Flag >= 0 && static_cast<size_t>(Flag) < pollFlags_.size())
+        pollFlags_[static_cast<size_t>(Flag)] = On;
+}
+
+void PanelEngine::ResetPollFlags()
+{
+    pollFlags_.assign(pollFlags_.size(), true);
+}
+
+// ---- requests
+
+void PanelEngine::Get(const std::string &Property, int32_t IDnum, bool Sys)
+{
+    if (!hop_)
+        return InputSocket("", IDnum, "Device type has not been set [2.20]");
+    if (Sys)
+        hop_->SystemAccess = true;
+    hop_->HOPget(Property, this, IDnum);
+    if (Sys)
+        hop_->SystemAccess = false;
+}
+
+void PanelEngine::Set(const std::string &Property, const HopValue &Value, bool Sys)
+{
+    if (!hop_)
+        return InputSocket("", 1, "Device type has not been set [2.8]");
+    if (Sys)
+        hop_->SystemAccess = true;
+    hop_->HOPset(Property, Value, this, 1);
+    if (Sys)
+        hop_->SystemAccess = false;
+}
+
+void PanelEngine::RunSteps(const std::vector<ReadStep> &Steps)
+{
+    for (const ReadStep &s : Steps) {
+        if (!PollFlag(s.PollFlag))
+            continue;
+        switch (s.What) {
+        case ReadStep::Read:
+            Get(s.Property, s.Id, s.Sys);
+            break;
+        case ReadStep::WriteInt16:
+            Set(s.Property, static_cast<int16_t>(s.Value), s.Sys);
+            break;
+        case ReadStep::Hook:
+            if (OnHook)
+                OnHook(s.Value);
+            break;
+        }
+    }
+}
+
+void PanelEngine::RefreshTab(int Tab)
+{
+    if (!AllowDeviceComm || Tab < 0 || static_cast<size_t>(Tab) >= spec_.Tabs.size())
+        return;
+    RunSteps(spec_.Tabs[static_cast<size_t>(Tab)].Refresh);
+}
+
+void PanelEngine::Poll()
+{
+    if (!AllowDeviceComm)
+        return;
+    RunSteps(spec_.PollAlways);
+    const int tab = view_.SelectedTab();
+    if (tab >= 0 && static_cast<size_t>(tab) < spec_.Tabs.size())
+        RunSteps(spec_.Tabs[static_cast<size_t>(tab)].Poll);
+}
+
+// ---- the user's actions
+
+bool PanelEngine::MaySend(bool UserWrite) const
+{
+    if (!spec_.WritesNeedAllowDeviceComm)
+        return !UserWrite || AcceptUserInput;
+    return AllowDeviceComm && (!UserWrite || AcceptUserInput);
+}
+
+void PanelEngine::Click(const std::string &Control)
+{
+    const PanelRow *row = FindRow(spec_, Control);
+    if (!row || row->Kind == ControlKind::Text || row->Disabled || !MaySend(true))
+        return;
+    Write(*row);
+}
+
+void PanelEngine::Enter(const std::string &Control)
+{
+    const PanelRow *row = FindRow(spec_, Control);
+    if (!row || row->Kind != ControlKind::Text || !MaySend(false))
+        return;
+    Write(*row);
+}
+
+void PanelEngine::FocusIn(const std::string &Control)
+{
+    if (const PanelRow *row = FindRow(spec_, Control))
+        SetPollFlag(row->PollFlag, false);
+}
+
+void PanelEngine::FocusOut(const std::string &Control)
+{
+    if (const PanelRow *row = FindRow(spec_, Control))
+        SetPollFlag(row->PollFlag, true);
+}
+
+HopValue PanelEngine::Typed(double Number, ValueType Type) const
+{
+    auto clampTo = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0; };
+    switch (Type) {
+    case ValueType::Int16:
+        return static_cast<int16_t>(std::lround(clampTo(Number, -32768, 32767)));
+    case ValueType::Int32:
+        return static_cast<int32_t>(std::llround(clampTo(Number, -2147483648.0, 2147483647.0)));
+    case ValueType::Single:
+        return static_cast<float>(clampTo(Number, -std::numeric_limits<float>::max(),
+                                          std::numeric_limits<float>::max()));
+    case ValueType::Double:
+    case ValueType::Text:
+        break;
+    }
+    return std::isfinite(Number) ? Number : 0.0;
+}
+
+// The value a row writes; false when it writes nothing.
+bool PanelEngine::ValueOf(const PanelRow &Row, HopValue &Value) const
+{
+    const std::string control = Row.Control;
+    switch (Row.Write) {
+    case WriteKind::State:
+        if (Row.Kind == ControlKind::Check) {
+            Value = Typed(view_.CheckState(control) == 1 ? 1 : 0, Row.Type);
+            return true;
+        }
+        if (view_.ListIndex(control) < 0)
+            return false;
+        Value = Typed(view_.ListIndex(control) + Row.ListOffset, Row.Type);
+        return true;
+    case WriteKind::Number:
+        Value = Typed(TypedNumber(view_.Text(control)) * Row.WriteScale, Row.Type);
+        return true;
+    case WriteKind::HexNumber:
+        Value = Typed(TypedNumber("&H" + view_.Text(control)), Row.Type);
+        return true;
+    case WriteKind::Constant:
+        Value = Typed(Row.WriteConstant, Row.Type);
+        return true;
+    case WriteKind::FromNumber:
+        Value = Typed(TypedNumber(view_.Text(Row.Source)), Row.Type);
+        return true;
+    case WriteKind::FromChar: {
+        const std::string text = view_.Text(Row.Source);
+        if (text.empty())
+            return false;
+        Value = Typed(static_cast<unsigned char>(text[0]), Row.Type);
+        return true;
+    }
+    case WriteKind::FromText:
+        Value = view_.Text(Row.Source);
+        return true;
+    case WriteKind::EntryNumber:
+        if (view_.ListIndex(control) < 0)
+            return false;
+        Value = Typed(TypedNumber(view_.ListText(control)), Row.Type);
+        return true;
+    case WriteKind::None:
+    case WriteKind::ReadOnly:
+    case WriteKind::Nothing:
+        break;
+    }
+    return false;
+}
+
+void PanelEngine::Write(const PanelRow &Row)
+{
+    if (Row.Write == WriteKind::None)
+        return;
+    if (Row.Write == WriteKind::ReadOnly) {
+        Get(Row.Property, Row.ReadId, Row.Sys);
+    } else {
+        HopValue value;
+        if (ValueOf(Row, value)) {
+            Set(Row.Property, value, Row.Sys);
+            if (*Row.Then)
+                if (const PanelRow *then = FindRow(spec_, Row.Then); then && then != &Row) {
+                    HopValue next;
+                    if (ValueOf(*then, next))
+                        Set(then->Property, next, then->Sys);
+                }
+            if (Row.ThenReadId)
+                Get(Row.ThenProperty, Row.ThenReadId);
+            if (!spec_.ReadBackAfterWrite)
+                RefreshTab(view_.SelectedTab());
+            else if (Row.ReadBack && Row.ReadId)
+                Get(Row.Property, Row.ReadId, Row.Sys);
+        }
+    }
+    if (Row.Kind == ControlKind::Text) {
+        SetPollFlag(Row.PollFlag, true);
+        SetPollFlag(Row.EnterSetsFlag, true);
+    }
+}
+
+// ---- answers
+
+double PanelEngine::AnswerNumber(const std::string &ResponseStr) const
+{
+    const double v = TypedNumber(ResponseStr);
+    return spec_.SingleReadings ? static_cast<double>(static_cast<float>(v)) : v;
+}
+
+std::string PanelEngine::LevelText(double Volts) const
+{
+    if (spec_.Units.empty())
+        return PlainText(Volts);
+    int unit = *spec_.UnitsControl ? view_.ListIndex(spec_.UnitsControl) : 0;
+    if (unit < 0 || static_cast<size_t>(unit) >= spec_.Units.size())
+        unit = 0;
+    const LevelUnit &u = spec_.Units[static_cast<size_t>(unit)];
+    return PatternText(u.Db ? DbOf(Volts, u.Offset) : Volts * 1000, u.Pattern);
+}
+
+void PanelEngine::Show(const PanelRow &Row, const std::string &ResponseStr)
+{
+    const std::string target = *Row.Shows ? Row.Shows : Row.Control;
+    const ShowRule &s = Row.Show;
+    const double v = AnswerNumber(ResponseStr);
+    const int64_t whole = std::isfinite(v) && std::fabs(v) < 9e18 ? static_cast<int64_t>(v) : 0;
+    switch (s.Kind) {
+    case ShowKind::None:
+        break;
+    case ShowKind::Pattern:
+        view_.SetText(target, PatternText(v * s.Scale, s.Pattern));
+        break;
+    case ShowKind::AnswerPattern:
+        view_.SetText(target, PatternText(LeadingNumber(ResponseStr), s.Pattern));
+        break;
+    case ShowKind::Check:
+        if (const double n = std::round(v); n >= 0 && n <= 2)
+            view_.SetCheckState(target, static_cast<int>(n));
+        break;
+    case ShowKind::NonZero:
+        view_.SetCheckState(target, v != 0 ? 1 : 0);
+        break;
+    case ShowKind::List: {
+        int64_t pos = whole - Row.ListOffset;
+        if (pos < 0 || pos >= view_.ListCount(target))
+            pos = s.Fallback;
+        if (pos >= 0 && pos < view_.ListCount(target))
+            view_.SetListIndex(target, static_cast<int>(pos));
+        break;
+    }
+    case ShowKind::Hex:
+        view_.SetText(target, std::string(s.Prefix) + HexText(v));
+        break;
+    case ShowKind::Plain:
+        view_.SetText(target, PlainText(v));
+        break;
+    case ShowKind::AsIs:
+        view_.SetText(target, ResponseStr);
+        break;
+    case ShowKind::Words:
+        if (s.Words.size() >= 2)
+            view_.SetText(target, s.Words[v == 0 ? 0 : 1]);
+        break;
+    case ShowKind::Names: {
+        const int64_t i = whole - s.NamesFirst;
+        if (i >= 0 && static_cast<size_t>(i) < s.Words.size())
+            view_.SetText(target, s.Words[static_cast<size_t>(i)]);
+        else if (*s.Suffix)
+            view_.SetText(target, PlainText(v) + s.Suffix);
+        break;
+    }
+    case ShowKind::Level:
+        view_.SetText(target, LevelText(v));
+        break;
+    case ShowKind::LampZero:
+        view_.SetLamp(target, v == 0);
+        break;
+    }
+}
+
+void PanelEngine::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
+{
+    const bool refused = ResponseStr.size() >= 5 && ResponseStr.compare(0, 4, "Err=") == 0;
+    if (!ErrorStr.empty() || refused) {
+        if (OnError)
+            OnError(ErrorStr.empty() ? ResponseStr : ErrorStr, IDnum);
+        return;
+    }
+    if (OnGoodAnswer)
+        OnGoodAnswer();
+    AcceptUserInput = false;
+    if (IDnum != 1) {
+        const auto [first, last] = byId_.equal_range(IDnum);
+        for (auto it = first; it != last; ++it)
+            Show(*it->second, ResponseStr);
+        if (OnRouted)
+            OnRouted(IDnum, AnswerNumber(ResponseStr));
+    }
+    AcceptUserInput = true;
+}
