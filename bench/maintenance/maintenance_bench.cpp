@@ -1,7 +1,8 @@
 // The full restore and the update against the simulated instrument with the
 // line throttled, at 9 600 and 115 200 baud: the measured time beside the
 // line time of every character sent and received (10 bits each, from the
-// link's frame trace), the fixed pauses of the procedures, and the update's
+// link's frame trace), the fixed pauses of the procedures and of each
+// reconnection (measured once on its own), and the update's
 // own estimate of its application write.
 #include "FrameTrace.h"
 #include "MaintenanceSim.h"
@@ -100,6 +101,14 @@ int main()
             std::fprintf(stderr, "no connection\n");
             return 1;
         }
+        // A connection's own fixed waits (break, test command, name, speed change,
+        // HAL version, identity), measured once: the procedures reconnect.
+        QElapsedTimer connectClock;
+        connectClock.start();
+        if (!sim.Connect())
+            return 1;
+        const double connectMs = double(connectClock.nsecsElapsed()) / 1e6;
+        std::printf("connection %.2f s\n", connectMs / 1000);
         EnableFrameTrace(true);
         {
             SystemRestore restore(s, &ui);
@@ -111,7 +120,7 @@ int main()
             if (outcome != SystemRestore::Outcome::Done)
                 return 1;
             // reconnect 2 x 1000, reboot 1500, 4 scripts x 200 (programs stop), boot 2 x 200
-            Report("restore", speed, ms, 2 * 1000 + 1500 + 4 * 200 + 400, g_lineMs, "");
+            Report("restore", speed, ms, 2 * 1000 + 1500 + 4 * 200 + 400 + 2 * connectMs, g_lineMs, "");
         }
         {
             SystemUpdate update(s, &ui);
@@ -129,7 +138,7 @@ int main()
             char extra[160];
             std::snprintf(extra, sizeof extra, "\n         application write %.1f s, the update's %s", appSeconds,
                           row.substr(32).c_str());
-            Report("update", speed, ms, 3000, g_lineMs, extra);
+            Report("update", speed, ms, 3000 + connectMs, g_lineMs, extra);
         }
         EnableFrameTrace(false);
     }

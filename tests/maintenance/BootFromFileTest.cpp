@@ -131,3 +131,22 @@ TEST(BootFromFile, CancelWhileWaitingForTheAnnouncement)
     EXPECT_EQ(rows.List, (std::vector<std::string>{"Setup Comm Port:  \t\tOK", "Turn on the unit:  "}));
     EXPECT_FALSE(sim.main.BootRunning());
 }
+
+TEST(BootFromFile, SimulatedPowerSwitchIsAcknowledgedAndAnnouncesTheBootLoader)
+{
+    MaintenanceSim sim;
+    ASSERT_TRUE(sim.Connect());
+    ASSERT_EQ(sim.comm.OpenRawPort(1, "9600,N,8,1"), "");
+    ASSERT_TRUE(sim.comm.OnSimulatedPort());
+    for (int i = 0; i < 2; ++i) {
+        sim.comm.WriteRaw("?T\r"); // an answer on its way when the power goes off is lost
+        ASSERT_TRUE(sim.comm.PowerCycleSimulated(true));
+        EXPECT_EQ(sim.comm.UnclaimedRxData(), "");
+        EXPECT_TRUE(WaitUntil([&] {
+            sim.comm.ProcessReceived();
+            return !sim.comm.UnclaimedRxData().empty();
+        }));
+        EXPECT_EQ(sim.comm.UnclaimedRxData(), "ABL1");
+    }
+    EXPECT_FALSE(sim.comm.ConnectStatus());
+}

@@ -15,6 +15,8 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "maintenance_tests";
     static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // also when run by hand
     if (!QCoreApplication::instance())
         new QApplication(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "frmMemBoot.h"
 
+#include "DialogMaintenanceUi.h"
+#include "ShellWindow.h"
 #include "StatusListView.h"
 #include "WaitMsEvents.h"
 #include "clsMain.h"
@@ -90,10 +92,16 @@ void frmMemBoot::SetFile(const QString &Path)
 
 void frmMemBoot::SelectFile()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, "Select Application Program to Load", QString::fromStdString(s_.SystemFolder()),
-        "MV-31 Application Program Files (*.x);;All Files (*)");
-    SetFile(path);
+    const std::string folder = s_.SystemFolder(), filter =
+        "MV-31 Application Program Files (*.x)|*.x|All Files (*.*)|*.*", title = "Select Application Program to Load";
+    std::string path, name;
+    if (ShellWindow *main = MainWindow()) {
+        main->GetFileDialogName(folder, filter, path, name, true, title);
+        SetFile(QString::fromStdString(path));
+        return;
+    }
+    SetFile(QFileDialog::getOpenFileName(this, QString::fromStdString(title), QString::fromStdString(folder),
+                                         "MV-31 Application Program Files (*.x);;All Files (*)"));
 }
 
 void frmMemBoot::EnableIdle(bool Idle)
@@ -119,6 +127,7 @@ void frmMemBoot::Go()
     }
     EnableIdle(true);
     busy_ = false;
+    DialogMessages::RefreshConnection(s_);
 }
 
 void frmMemBoot::StatusUpdate(int StatusID, const std::string &StatusData)

@@ -15,6 +15,7 @@
 #include "ShellState.h"
 #include "WindowArrangement.h"
 #include "frmCstatus.h"
+#include "frmExplorer.h"
 #include "frmHelp.h"
 #include "frmInfoDialogs.h"
 #include "frmMDI.h"
@@ -373,6 +374,11 @@ void frmMDI::RunCommand(Cmd c)
                 ShowSystemRestore(maintenance, this);
             else
                 ShowSystemUpdate(maintenance, this);
+            // the flash was rewritten behind an open explorer's back
+            if (frmExplorer *explorer = ExplorerWindow(); explorer && s->Comm.ConnectStatus()) {
+                ExplorerConnectionChanged(s->Record);
+                explorer->gui_Refresh();
+            }
         }
         break;
     case Cmd::TechnicalSupport: {
