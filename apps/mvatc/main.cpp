@@ -3,33 +3,29 @@
 // Exit status: 0 without errors, 1 with compile errors, 2 for bad arguments or
 // an unreadable project file.
 
-#include "CompileProgress.h"
-#include "CompileProject.h"
-#include "CompilerListing.h"
+#include "CommandLineCompile.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 namespace {
 
-// Prints each new phase text to standard error.
-class PhasePrinter : public CompileProgress {
-public:
-    void Phase(const std::string &PhaseText, int) override
-    {
-        if (PhaseText != last_)
-            std::cerr << PhaseText << '\n';
-        last_ = PhaseText;
-    }
-    void Counters(long, long, const std::string &) override {}
-    void Message(const std::string &Text) override { std::cerr << Text << '\n'; }
-
-private:
-    std::string last_;
-};
+const char *const HelpText =
+    "usage: mvatc PROJECT.prj [-o OPTIONS] [-t TARGETFOLDER]\n"
+    "\n"
+    "Compiles the project into VTP object code (.obc, .sym, .dbg and .err beside\n"
+    "the project file). The project folder is the folder of the project file given;\n"
+    "when its stored Path names another folder, a line on standard error says so.\n"
+    "\n"
+    "  -o OPTIONS       compiler options: \"D\" stops at the first error (default),\n"
+    "                   \"CD\" goes on until the project's MaxErrorCount\n"
+    "  -t TARGETFOLDER  the target definitions folder (default: targets beside mvatc)\n"
+    "  --help           this text\n"
+    "\n"
+    "Errors are listed as the environment's status lines; the size summary follows\n"
+    "an error-free compilation.\n"
+    "Exit status: 0 no errors, 1 compile errors, 2 bad arguments or unreadable project file.\n";
 
 std::string ProgramFolder(const char *argv0)
 {
@@ -50,48 +46,27 @@ int Usage(const std::string &why)
 
 int main(int argc, char **argv)
 {
-    std::string project, options = "D", targets;
+    CommandLineCompile request;
     bool optionsSet = false, targetsSet = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << HelpText;
+            return 0;
+        }
         if ((a == "-o" || a == "-t") && i + 1 < argc) {
             bool &seen = a == "-o" ? optionsSet : targetsSet;
             if (seen)
                 return Usage("option " + a + " given twice");
             seen = true;
-            (a == "-o" ? options : targets) = argv[++i];
-        } else if (a.empty() || a[0] == '-' || !project.empty()) {
+            (a == "-o" ? request.Options : request.TargetFolder) = argv[++i];
+        } else if (a.empty() || a[0] == '-' || !request.ProjectFile.empty()) {
             return Usage("unexpected argument \"" + a + "\"");
         } else {
-            project = a;
+            request.ProjectFile = a;
         }
     }
-    if (project.empty())
+    if (request.ProjectFile.empty())
         return Usage("no project file given");
-    if (!std::ifstream(project, std::ios::binary) || std::filesystem::is_directory(project))
-        return Usage("cannot read the project file \"" + project + "\"");
-
-    std::string folder = ProgramFolder(argv[0]);
-    SetProgramFolder(folder);
-    if (targets.empty())
-        targets = folder + "/targets/";
-
-    PhasePrinter printer;
-    std::string summary;
-    std::string path = std::filesystem::absolute(project).string();
-    int errors = CompileProject(path, options, summary, targets, &printer);
-
-    if (errors > 0) {
-        std::ifstream err(ProjectOutputFile(path, ".err"), std::ios::binary);
-        for (std::string line; std::getline(err, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty())
-                std::cout << StatusLine(line) << '\n';
-        }
-        return 1;
-    }
-    for (const std::string &line : SizeLines(summary))
-        std::cout << line << '\n';
-    return 0;
+    return CompileFromCommandLine(request, ProgramFolder(argv[0]), std::cout, std::cerr);
 }

@@ -1,23 +1,15 @@
 // compile_bench [LINES...]: generates projects of the given sizes (default
 // 10000 100000 1000000 lines) for a generated target with large limits,
-// compiles each with the Debug option on and prints source lines per second
-// and the peak memory of the compilation.
+// compiles each through the compiler's entry (CompileProject, as mvatc and the
+// environment call it, option "C") with the Debug option on and prints source
+// lines per second and the peak memory of the compilation.
 //
 // Code longer than 99999 characters cannot hold its forward jump addresses, so
-// the driver ends such a compilation with 1030 when it resolves the jumps. The
-// benchmark therefore runs the driver's phases itself and writes the symbol and
-// program files whatever the fix-ups reported, to time the whole work.
+// the driver ends such a compilation with 1030 when it resolves the jumps and
+// writes no program file: the largest sizes report one error and no code size,
+// having done every phase up to the jumps, which is what a user's run does.
 
-#include "CodeEmitter.h"
 #include "CompileProject.h"
-#include "CompilerErrors.h"
-#include "CompilerFailure.h"
-#include "CompilerState.h"
-#include "Declarations.h"
-#include "INIdata.h"
-#include "OutputFiles.h"
-#include "ProjectReading.h"
-#include "Statements.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -107,30 +99,11 @@ std::string Generate(const fs::path &dir, long lines, long &written)
     return (dir / "bench.prj").string();
 }
 
-// The driver's phases, with every output file written.
-long long CompileAllPhases(const std::string &project, const std::string &targets, std::string &summary)
+// One compilation through the entry; the error count.
+long long CompileThroughEntry(const std::string &project, const std::string &targets, std::string &summary)
 {
-    Compiler C;
-    C.stopAtFirst = false;
-    C.reader.reportError = [&C](int code) { ReportError(C, code); };
-    ReadProjectData(C, project, ".");
-    std::remove(C.errorPath.c_str());
-    std::remove(C.debugPath.c_str());
-    for (int n = 1; n <= static_cast<int>(C.reader.sources.size()); ++n)
-        C.totalSize += static_cast<long long>(fs::file_size(C.reader.SourcePath(n)));
-    LoadTarget(targets, C.project.target, C.project.version, C.target);
-    DeclarationPass(C);
-    AllocateRegisters(C);
-    CodePass(C);
-    try {
-        ResolveFixups(C);
-    } catch (const CompileEndedEarly &) {
-    }
-    WriteSymbolFile(C);
-    WriteFileReplacing(C.OutputPath(".obc"), C.code + "\r\n");
-    FlushDebugRecords(C);
-    summary = SummaryText(C);
-    return C.errorCount;
+    summary.clear();
+    return CompileProject(project, "C", summary, targets);
 }
 
 long PeakKiB()
@@ -165,11 +138,11 @@ int main(int argc, char **argv)
         ResetPeak();
         auto start = std::chrono::steady_clock::now();
         std::clock_t cpuStart = std::clock();
-        long long errors = CompileAllPhases(project, targets, summary);
+        long long errors = CompileThroughEntry(project, targets, summary);
         double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%10ld %10.3f %10.3f %12.0f %12.0f %14s %10.1f %8lld\n", lines, seconds, cpu, lines / seconds,
-                    lines / cpu, summary.substr(0, summary.find('|')).c_str(), PeakKiB() / 1024.0, errors);
+                    lines / cpu, summary.empty() ? "-" : summary.substr(0, summary.find('|')).c_str(), PeakKiB() / 1024.0, errors);
         std::fflush(stdout);
     }
     // MV_BENCH_KEEP leaves the last project and its outputs for comparing builds.

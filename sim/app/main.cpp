@@ -3,6 +3,7 @@
 #include "Instrument.h"
 #include "Pty.h"
 #include "SimCommandLine.h"
+#include "StateLock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,10 +71,17 @@ int main(int argc, char **argv)
     opt.stateDir = tempState ? FreshTempFolder() : cl.stateDir;
     if (opt.stateDir.empty())
         return Fail("cannot make a temporary state folder");
+    // Two instruments on one state folder would overwrite each other's flash.
+    StateLock lock;
+    std::error_code dirError;
+    fs::create_directories(opt.stateDir, dirError);
+    if (!lock.Acquire(opt.stateDir, error))
+        return Fail(error);
     opt.serial = cl.serial;
     opt.throttle = cl.throttle;
     opt.faults = cl.faults;
     opt.seed = cl.seed;
+    opt.queuedEvents = cl.events;
     opt.engine = mvsim::MakeProgramEngine(opt.target.vtpFile);
     const std::string stateDir = opt.stateDir;
 
@@ -99,10 +107,12 @@ int main(int argc, char **argv)
         if (ev.stop)
             break;
         for (const std::string &command : ev.commands) {
-            if (command == "restart" || command == "power")
-                instrument.PowerCycle(now);
-            else if (command == "boot")
-                instrument.PowerCycle(now, true);
+            if (command == "restart" || command == "power" || command == "boot") {
+                // everything sent before has been written to the pseudo-terminal
+                instrument.PowerCycle(now, command == "boot", true);
+                std::printf("POWER\n");
+                std::fflush(stdout);
+            }
             else if (command == "break")
                 instrument.Break();
             else if (!instrument.Command(command, now))

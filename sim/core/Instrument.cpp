@@ -36,6 +36,9 @@ Instrument::Instrument(InstrumentOptions options)
         engine_ = MakeProgramEngine(opt_.target.vtpFile);
     engine_->Attach(this);
     line_.SetThrottle(opt_.throttle);
+    model_ = MakeLineModel(opt_.target.name, props_, opt_.seed);
+    if (model_)
+        model_->QueueEvents(opt_.queuedEvents);
     behaviour_ = MakeTypeBehaviour(opt_.target.type, props_, readings_);
 }
 
@@ -123,11 +126,13 @@ void Instrument::Break()
         line_.SetBaud(t.bauds[static_cast<size_t>(t.initSpeed)]);
 }
 
-void Instrument::PowerCycle(uint64_t nowUs, bool stayInBootLoader)
+void Instrument::PowerCycle(uint64_t nowUs, bool stayInBootLoader, bool switchedOff)
 {
     mode_ = Mode::Restarting;
     modeUntilUs_ = nowUs + kRestartUs;
     stayInBoot_ = stayInBootLoader;
+    if (switchedOff)
+        line_.DropPending(nowUs);
     packet_.clear();
     boot_.Reset();
     engine_->Reset();

@@ -2,6 +2,7 @@
 #include "BootLoader.h"
 #include "FaultInjector.h"
 #include "FlashLayout.h"
+#include "LineModel.h"
 #include "NorFlash.h"
 #include "ProgramEngine.h"
 #include "PropertyStore.h"
@@ -23,6 +24,7 @@ struct InstrumentOptions {
     bool throttle = false;
     FaultSpec faults;
     uint32_t seed = 1; // how the readings move
+    int queuedEvents = 0; // line events waiting at power-on (MV-6620)
     std::unique_ptr<ProgramEngine> engine; // nullptr: the virtual processors of the target
 };
 
@@ -50,8 +52,10 @@ public:
     int LineBaud() const { return line_.Baud(); }
     // Power off and on: the boot loader announces itself, then the system
     // application starts unless the host claims the boot loader in time.
-    // With stayInBootLoader the boot loader keeps the instrument.
-    void PowerCycle(uint64_t nowUs, bool stayInBootLoader = false);
+    // With stayInBootLoader the boot loader keeps the instrument. switchedOff:
+    // the power switch, so what the line still held is lost (a restart that
+    // the instrument does itself first sends its answer).
+    void PowerCycle(uint64_t nowUs, bool stayInBootLoader = false, bool switchedOff = false);
     // A break on the line (the host's attention signal): the request being received
     // is dropped and the application goes back to its initial speed.
     void Break();
@@ -93,6 +97,8 @@ private:
     bool SpecialNumber(const std::string &name, double &value);
     const FlashItem *SelectedItem(uint32_t fileId, int itemId);
     void SaveFlash();
+    double ModelSeconds() const { return static_cast<double>(nowUs_ - startUs_) / 1e6; }
+    void ModelWritten(int index);
 
     InstrumentOptions opt_;
     PropertyStore props_;
@@ -102,6 +108,7 @@ private:
     FaultInjector faults_;
     BootLoader boot_;
     std::unique_ptr<ProgramEngine> engine_;
+    std::unique_ptr<LineModel> model_; // the MV-4410 and MV-6620 behind their properties
     Mode mode_ = Mode::Application;
     bool stayInBoot_ = false;
     uint64_t modeUntilUs_ = 0;

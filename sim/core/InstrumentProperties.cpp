@@ -92,6 +92,7 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
         return false;
     if (isText) {
         props_.SetText(index, value);
+        ModelWritten(index);
         if (behaviour_)
             behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
         return true;
@@ -101,6 +102,7 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
     if (!error.empty())
         return false;
     props_.SetNumber(index, number);
+    ModelWritten(index);
     if (behaviour_)
         behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
     if (number >= 1 && props_.Find(index)->Name() == "SYSTEM.RESTART")

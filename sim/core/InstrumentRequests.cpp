@@ -101,9 +101,14 @@ std::string Instrument::PropertyValue(int index, std::string &error)
     if (p.isText) {
         bool found = false;
         std::string text = SpecialText(name, found);
+        if (!found && model_)
+            found = model_->ReadText(name, ModelSeconds(), text);
         return QuoteText(found ? text : props_.Text(index));
     }
-    double number = props_.Number(index);
+    double number = 0;
+    if (model_ && model_->ReadNumber(name, ModelSeconds(), number, error))
+        return error.empty() ? NumberText(number) : std::string();
+    number = props_.Number(index); // after the model has brought its settings up to date
     if (!SpecialNumber(name, number) && !(behaviour_ && behaviour_->Read(name, nowUs_ - startUs_, number)))
         readings_.Value(index, nowUs_ - startUs_, number);
     return NumberText(number);
@@ -130,6 +135,7 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
             if (static_cast<unsigned char>(c) < 0x20)
                 return Err("Invalid value");
         props_.SetText(index, text);
+        ModelWritten(index);
         if (behaviour_)
             behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
         return std::string("OK");
@@ -141,12 +147,20 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
     props_.SetNumber(index, number);
     if (behaviour_)
         behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
-    if (props_.Find(index)->Name() == "SYSTEM.RESTART" && number >= 1) {
+    ModelWritten(index);
+    const std::string name = props_.Find(index)->Name();
+    if ((name == "SYSTEM.RESTART" || name == "SYSTEM.RESET") && number >= 1) {
         Answer("OK", nowUs); // acknowledged, then the instrument restarts
         PowerCycle(nowUs, number >= 2);
         return std::nullopt;
     }
     return std::string("OK");
+}
+
+void Instrument::ModelWritten(int index)
+{
+    if (model_)
+        model_->Written(props_.Find(index)->Name(), ModelSeconds());
 }
 
 std::optional<std::string> Instrument::HandleFlash(const std::string &request)

@@ -60,4 +60,11 @@ uint64_t SerialLine::NextDueUs() const
 
 size_t SerialLine::PendingOutput() const { return tx_.size(); }
 
+void SerialLine::DropPending(uint64_t nowUs)
+{
+    rx_.clear();
+    tx_.clear();
+    rxFreeUs_ = txFreeUs_ = nowUs;
+}
+
 } // namespace mvsim

@@ -36,6 +36,8 @@ public:
     // When the next byte is due in either direction; UINT64_MAX when none is.
     uint64_t NextDueUs() const;
     size_t PendingOutput() const;
+    // Power off: what has not yet left or arrived is lost.
+    void DropPending(uint64_t nowUs);
 
 private:
     struct Timed {

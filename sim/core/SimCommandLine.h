@@ -7,7 +7,7 @@
 namespace mvsim {
 
 // mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]
-//       [--fault LIST] [--targets DIR] [--version V] [--any-baud] [--seed N]
+//       [--fault LIST] [--targets DIR] [--version V] [--any-baud] [--seed N] [--events N]
 struct SimCommandLine {
     int type = 0;
     std::string link;
@@ -19,6 +19,7 @@ struct SimCommandLine {
     std::string version;    // empty: the newest version of the type
     bool anyBaud = false;   // serve whatever speed the host has set
     uint32_t seed = 1;      // how the readings move
+    int events = 0;         // line events queued at power-on (MV-6620)
 };
 
 // False with a message for unknown options, missing values or bad values.

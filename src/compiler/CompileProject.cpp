@@ -58,10 +58,22 @@ int64_t SourceSizes(Compiler &C)
     return total;
 }
 
-void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &TargetFolder, std::string &Summary)
+std::string ReadingFolder() { return ProgramFolder().empty() ? "." : ProgramFolder(); }
+
+// The project data as far as it reads; the folder and name come before anything that can fail.
+void ReadProjectQuietly(Compiler &C, const std::string &ProjectFile, const std::string &FolderOverride)
+{
+    try {
+        ReadProjectData(C, ProjectFile, ReadingFolder(), FolderOverride);
+    } catch (const CompileFailure &) {
+    }
+}
+
+void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &TargetFolder, std::string &Summary,
+               const std::string &FolderOverride)
 {
     ShowPhase(C, "[Reading Project Data...]", 4);
-    ReadProjectData(C, ProjectFile, ProgramFolder().empty() ? "." : ProgramFolder());
+    ReadProjectData(C, ProjectFile, ReadingFolder(), FolderOverride);
     std::remove(C.errorPath.c_str());
     std::remove(C.debugPath.c_str());
     ShowPhase(C, "[Reading Project Data...]", 7);
@@ -109,19 +121,33 @@ std::string Compiler::OutputPath(const std::string &Extension) const
 
 void SetProgramFolder(const std::string &Folder) { ProgramFolder() = Folder; }
 
-std::string ProjectOutputFile(const std::string &ProjectFile, const std::string &Extension)
+std::string ProjectOutputFile(const std::string &ProjectFile, const std::string &Extension,
+                              const std::string &ProjectFolder)
 {
     Compiler C;
-    try {
-        ReadProjectData(C, ProjectFile, ProgramFolder().empty() ? "." : ProgramFolder());
-    } catch (const CompileFailure &) {
-        // The folder and name are read before anything that can fail.
-    }
+    ReadProjectQuietly(C, ProjectFile, ProjectFolder);
     return C.OutputPath(Extension);
 }
 
+std::string StoredProjectFolder(const std::string &ProjectFile)
+{
+    Compiler C;
+    ReadProjectQuietly(C, ProjectFile, {});
+    return C.project.folder;
+}
+
+std::vector<std::string> ProjectSourcePaths(const std::string &ProjectFile, const std::string &ProjectFolder)
+{
+    Compiler C;
+    ReadProjectQuietly(C, ProjectFile, ProjectFolder);
+    std::vector<std::string> paths;
+    for (int n = 1; n <= static_cast<int>(C.reader.sources.size()); ++n)
+        paths.push_back(C.reader.SourcePath(n));
+    return paths;
+}
+
 int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
-                   const std::string &TargetFolder, CompileProgress *Progress)
+                   const std::string &TargetFolder, CompileProgress *Progress, const std::string &ProjectFolder)
 {
     Compiler C;
     C.progress = Progress;
@@ -133,7 +159,7 @@ int CompileProject(const std::string &ProjectFile, const std::string &Options, s
     }
     C.reader.reportError = [&C](int code) { ReportError(C, code); };
     try {
-        RunPhases(C, ProjectFile, TargetFolder, Summary);
+        RunPhases(C, ProjectFile, TargetFolder, Summary, ProjectFolder);
     } catch (const CompileEndedEarly &) {
     } catch (const CompileFailure &f) {
         ReportFailure(C, f.number, f.description, f.source);

@@ -49,12 +49,15 @@ void ReadList(Compiler &C, const CompilerSettings &p, const char *section, const
 
 } // namespace
 
-void ReadProjectData(Compiler &C, const std::string &ProjectFile, const std::string &ProgramFolder)
+void ReadProjectData(Compiler &C, const std::string &ProjectFile, const std::string &ProgramFolder,
+                     const std::string &FolderOverride)
 {
     CompilerSettings p(ProjectFile);
     ProjectData &d = C.project;
     d.name = p.Get("GENERAL", "Name", "default");
-    std::string folder = ProgramPath(p.Get("GENERAL", "Path", ProgramFolder + "/projects"), ProgramFolder);
+    std::string folder = FolderOverride.empty()
+                             ? ProgramPath(p.Get("GENERAL", "Path", ProgramFolder + "/projects"), ProgramFolder)
+                             : FolderOverride;
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     d.folder = folder;

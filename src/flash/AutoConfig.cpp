@@ -87,6 +87,8 @@ bool AutoConfigScript::Run(const std::string &ScriptPath)
 bool AutoConfigScript::Interpret(const std::string &ScriptPath)
 {
     failure_.clear();
+    failureLine_ = 0;
+    skipped_.clear();
     std::string text;
     if (!ReadWholeFile(ResolvePath({}, ScriptPath), text)) {
         failure_ = "File not found";
@@ -95,7 +97,9 @@ bool AutoConfigScript::Interpret(const std::string &ScriptPath)
     }
     folder_ = PathOnly(ScriptPath);
     size_t done = 0;
+    int number = 0;
     for (const std::string &raw : SplitLines(text)) {
+        ++number;
         const std::string line = TrimBlanks(raw);
         progress_.ShowCommand(line.size() > ShownLine ? line.substr(0, ShownLine) + "..." : line);
         progress_.ShowProgress(static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(text.size())));
@@ -103,12 +107,25 @@ bool AutoConfigScript::Interpret(const std::string &ScriptPath)
         const std::string message = ExecuteLine(line);
         if (!message.empty()) {
             failure_ = message;
+            failureLine_ = number;
             progress_.ShowStatus(message);
             return false;
         }
+        if (!line.empty() && !IsScriptCommand(line))
+            skipped_.emplace_back(number, line);
         progress_.ShowStatus("OK");
     }
     return true;
+}
+
+bool AutoConfigScript::IsScriptCommand(const std::string &Line)
+{
+    const std::vector<std::string> fields = ParseBarFields(Line, MaxFieldIndex);
+    const std::string command = fields.empty() ? std::string() : UpperText(fields[0]);
+    for (const char *known : {"DELETEFILE", "READFILE", "WRITEFILE", "WRITEAPP", "INITFLASH"})
+        if (command == known)
+            return true;
+    return false;
 }
 
 std::string AutoConfigScript::ExecuteLine(const std::string &Line)

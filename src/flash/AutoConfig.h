@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 class clsFFS;
@@ -32,6 +33,13 @@ public:
 
     // The message of the failing line, or empty.
     const std::string &Failure() const { return failure_; }
+    // The failing line's number (from 1), 0 when no line failed.
+    int FailureLine() const { return failureLine_; }
+    // Lines with text whose command is not known, skipped: number and text.
+    const std::vector<std::pair<int, std::string>> &SkippedLines() const { return skipped_; }
+
+    // Whether the line's first field names one of the five commands.
+    static bool IsScriptCommand(const std::string &Line);
 
     // Paths in scripts: relative to the script's folder unless they carry a
     // drive or begin with a separator; "\" and "/" both separate.
@@ -49,4 +57,6 @@ private:
     AutoConfigProgress &progress_;
     std::string folder_;
     std::string failure_;
+    int failureLine_ = 0;
+    std::vector<std::pair<int, std::string>> skipped_;
 };

@@ -76,3 +76,20 @@ void SimLauncher::SendLine(const char *Line)
         process_.waitForBytesWritten(100);
     }
 }
+
+bool SimLauncher::PowerCycle(bool IntoBootLoader, int TimeoutMs)
+{
+    if (!Running())
+        return false;
+    process_.readAll(); // earlier lines of no interest
+    SendLine(IntoBootLoader ? "boot" : "restart");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < TimeoutMs && Running()) {
+        while (process_.canReadLine())
+            if (QString::fromLatin1(process_.readLine()).trimmed() == QStringLiteral("POWER"))
+                return true;
+        process_.waitForReadyRead(20);
+    }
+    return false;
+}

@@ -22,6 +22,9 @@ class SimLauncher
     void Stop();
     // A command line on the child's standard input ("break", "restart", ...).
     void SendLine(const char *Line);
+    // "restart" or "boot", waiting up to TimeoutMs for the instrument's
+    // "POWER" line: what it sent before has then reached the pseudo-terminal.
+    bool PowerCycle(bool IntoBootLoader, int TimeoutMs = 3000);
     bool Running() const;
     QString SlavePath() const { return slave_; }
 

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int32_t IdCommand = 1;
@@ -55,7 +57,19 @@ clsMain::clsMain(frmComm &Comm, clsHAL &HAL, DeviceConnection &Record)
 
 void clsMain::Send(const std::string &Command)
 {
+    ++commandsWaiting_;
     comm_.SendPacket(Command, true, this, IdCommand);
+}
+
+std::string clsMain::AwaitCommandAnswers()
+{
+    const uint32_t generation = comm_.QueueGeneration();
+    while (commandsWaiting_ > 0 && comm_.QueueGeneration() == generation && comm_.PendingCount() > 0)
+        WaitMsEvents(1);
+    commandsWaiting_ = 0;
+    std::string refusal;
+    refusal.swap(refusal_);
+    return refusal;
 }
 
 void clsMain::Init_DeviceCommunications()
@@ -123,6 +137,10 @@ void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const s
             infoComplete_ = true;
         else if (IDnum >= 103)
             ++identityReplies_;
+    } else if (IDnum == IdCommand) {
+        commandsWaiting_ = std::max(0, commandsWaiting_ - 1);
+        if (refusal_.empty() && ResponseStr.rfind("Err=", 0) == 0)
+            refusal_ = ResponseStr;
     } else if (IDnum == IdQuery && queryWaiting_) {
         queryFailed_ = !ErrorStr.empty();
         queryResult_ = queryFailed_ ? ErrorStr : ResponseStr;

@@ -6,6 +6,7 @@
 #include <string>
 
 class frmComm;
+class BootProgress;
 class clsHAL;
 class DeviceUi;
 struct DeviceConnection;
@@ -39,6 +40,25 @@ class clsMain : public InputSocketTarget
     bool Program_MemoryLoad(const std::string &ObcFile);
     void DeviceReboot();
 
+    // Starts the instrument from the application image FileName through its
+    // boot loader on PortNum (1..4), sending the image at speed index
+    // PortSpeed (0..4). UpdateObject (may be null) follows the steps. True
+    // when the instrument reported that the program runs; the port is then
+    // left open at the boot's speed, unconnected. On a simulated instrument
+    // the power is switched for the user. Failures are shown through the
+    // DeviceUi and kept in BootFailure.
+    bool BootFromFile(const std::string &FileName, int PortNum, int PortSpeed, BootProgress *UpdateObject);
+    // The boot ends at its next wait.
+    void BootFromFileCancel() { bootCancel_ = true; }
+    bool BootRunning() const { return bootRunning_; }
+    // Why the last boot failed ("Operation Cancelled" when cancelled); empty after success.
+    const std::string &BootFailure() const { return bootFailure_; }
+
+    // Processes events until every program command sent so far has its answer
+    // (or the link dropped it); returns the first refusal ("Err=...") among
+    // those answers, or empty.
+    std::string AwaitCommandAnswers();
+
     // Sends Query (IDnum 2) and processes events until its answer, refusal or
     // timeout has come. False when it failed or another query is already waiting.
     bool SyncQuery(const std::string &Query, std::string &Result);
@@ -60,6 +80,12 @@ class clsMain : public InputSocketTarget
     bool infoComplete_ = false;
     int identityReplies_ = 0;
     bool queryWaiting_ = false;
+    int commandsWaiting_ = 0;   // program commands sent and not yet answered
+    std::string refusal_;       // the first refused one since the last AwaitCommandAnswers
     bool queryFailed_ = false;
     std::string queryResult_;
+
+    bool bootCancel_ = false;
+    bool bootRunning_ = false;
+    std::string bootFailure_;
 };

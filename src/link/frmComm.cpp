@@ -153,7 +153,8 @@ int frmComm::OpenPort(int Port, bool FreshSim)
 {
     if (port_.isOpen())
         port_.close();
-    const PortMap map = ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
+    const PortMap map = portMap_ ? *portMap_
+                                 : ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
     if (map.TraceFrames)
         EnableFrameTrace(true);
     const std::string device = map.Devices[Port - 1];
@@ -479,4 +480,75 @@ void frmComm::SimCommand(const char *Line)
 {
     if (onSim_ && sim_)
         sim_->SendLine(Line);
+}
+
+// ---- the boot loader's line --------------------------------------------------
+
+std::string frmComm::OpenRawPort(int Port, const std::string &SettingsText)
+{
+    if (Port < 1 || Port > Link::PortCount)
+        return Link::MsgInvalidPort + std::to_string(Port);
+    connected_ = false;
+    ResetQueue();
+    accumulator_.clear();
+    unclaimed_.clear();
+    commPort_ = Port;
+    if (delimiter_ <= 0 || delimiter_ > 255) {
+        // not yet known from a verified connection: the data file's, else CR
+        const auto d = deviceFile_.empty() ? 0 : LeadingInteger(ReadKey("Packet", "DelimChar", "0"));
+        delimiter_ = d > 0 && d <= 255 ? static_cast<int>(d) : 13;
+    }
+    SetRawLineTexts(SettingsText);
+    if (const int err = OpenPort(Port))
+        return Link::MsgNoPortOpened + std::to_string(err);
+    if (!ApplySettings(SettingsText))
+        return "Unable to apply the port settings " + SettingsText;
+    TraceFrame("RAW", SettingsText, 0);
+    return {};
+}
+
+// CommBaud and the rest of the settings follow the boot loader's line.
+void frmComm::SetRawLineTexts(const std::string &SettingsText)
+{
+    const size_t comma = SettingsText.find(',');
+    commBaud_ = SettingsText.substr(0, comma);
+    settings_ = comma == std::string::npos ? "N,8,1" : SettingsText.substr(comma + 1);
+}
+
+bool frmComm::SetRawSettings(const std::string &SettingsText)
+{
+    if (!port_.isOpen())
+        return false;
+    port_.flush();
+    const bool ok = ApplySettings(SettingsText);
+    SetRawLineTexts(SettingsText);
+    TraceFrame("SPEED", SettingsText, 0);
+    return ok;
+}
+
+bool frmComm::WriteRaw(const std::string &Text)
+{
+    if (!port_.isOpen())
+        return false;
+    const bool ok = port_.write(Text.data(), static_cast<qint64>(Text.size())) == static_cast<qint64>(Text.size());
+    port_.flush();
+    TraceFrame("TX", Text, 0, "(raw)");
+    NotifyActivity(1);
+    return ok;
+}
+
+bool frmComm::OnSimulatedPort() const
+{
+    return port_.isOpen() && onSim_ && sim_ && sim_->Running();
+}
+
+bool frmComm::PowerCycleSimulated(bool IntoBootLoader)
+{
+    if (!OnSimulatedPort() || !sim_->PowerCycle(IntoBootLoader))
+        return false;
+    // what it sent before the power went off is in the port by now
+    ProcessReceived();
+    accumulator_.clear();
+    unclaimed_.clear();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "InputSocketTarget.h"
 #include "PendingQueue.h"
+#include "PortMap.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DeviceUi;
@@ -68,6 +70,8 @@ class frmComm : public QObject
     // Folder of MvAt.ini and mvsim; the program's folder unless set.
     void SetProgramFolder(const QString &Folder) { programFolder_ = Folder; }
     QString ProgramFolder() const;
+    // A port map used instead of the [PORTS] section of MvAt.ini (the command line's --port).
+    void SetPortMap(const PortMap &Map) { portMap_ = Map; }
     // Extra arguments for the simulated instrument (faults, throttling).
     void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
     // Closes the port and ends a simulated instrument.
@@ -75,6 +79,22 @@ class frmComm : public QObject
     // A command line for the simulated instrument in use (its standard input), e.g. "key start".
     void SimCommand(const char *Line);
     QString PortDeviceName() const { return port_.portName(); }
+
+    // ---- the boot loader's line: plain text outside the packet framing ----
+    // Closes the port and opens Port at SettingsText ("9600,N,8,1") without
+    // verifying anything; the link is not connected afterwards. Complete
+    // answers still end with the delimiter and arrive as UnclaimedRxData.
+    // Empty on success, otherwise the reason.
+    std::string OpenRawPort(int Port, const std::string &SettingsText);
+    // New settings for the open port (the boot loader's speed change).
+    bool SetRawSettings(const std::string &SettingsText);
+    // Writes Text as it is; false when the port is not open.
+    bool WriteRaw(const std::string &Text);
+    // Whether the open port is a simulated instrument's.
+    bool OnSimulatedPort() const;
+    // Switches a simulated instrument off and on (IntoBootLoader: its boot
+    // loader keeps it) and drops what it sent before; false without one.
+    bool PowerCycleSimulated(bool IntoBootLoader);
 
   private:
     void OnReadyRead();
@@ -95,6 +115,7 @@ class frmComm : public QObject
     void ResetQueue();
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
     std::string ExchangeUnclaimed(const std::string &Command);
+    void SetRawLineTexts(const std::string &SettingsText);
 
     QSerialPort port_;
     QTimer timer_;
@@ -124,6 +145,7 @@ class frmComm : public QObject
 
     QString programFolder_;
     QStringList simArgs_;
+    std::optional<PortMap> portMap_;
     std::unique_ptr<SimLauncher> sim_;
     std::string simDevice_; // the port map entry the running simulator serves
     bool onSim_ = false;    // the open port is the simulator's

@@ -50,3 +50,32 @@ int FlashProgramNumberFromAnswer(const char *Answer)
         return 0;
     return static_cast<int>(value);
 }
+
+std::string ProgramActionConfirmation(int Action, int StartVtp, int FileNumber)
+{
+    const std::string vtp = std::to_string(StartVtp);
+    switch (static_cast<ProgramAction>(Action)) {
+    case ProgramAction::Run:
+        return "Program started on VTP " + vtp + ".";
+    case ProgramAction::Stop:
+        return "Program stopped on VTP " + vtp + ".";
+    case ProgramAction::StopAll:
+        return "All programs stopped.";
+    case ProgramAction::RunFlashProgram:
+        if (FileNumber < 1 || FileNumber > 65535)
+            return "No flash program started.";
+        return "Flash program " + std::to_string(FileNumber) + " started on VTP " + vtp + ".";
+    case ProgramAction::Reset:
+        return "Device reset: all programs stopped, start-up program started.";
+    default:
+        return {};
+    }
+}
+
+std::string ProgramActionRefusal(int Action, const std::string &Refusal)
+{
+    static const char *const names[] = {"", "Run", "Stop", "Stop All", "Run Flash Program", "Load & Run",
+                                        "Reset Device", "Restart System Programs"};
+    const char *name = Action >= 1 && Action <= 7 ? names[Action] : "Program command";
+    return std::string(name) + " refused by the device:  " + Refusal;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The program control actions of the Run menu and the flash commands.
@@ -38,6 +39,11 @@ std::vector<ProgramStep> ProgramActionSteps(int Action, int StartVtp, int FileNu
 // The file number typed for "Run Program File": the whole part of the answer's
 // leading number (0 for an empty or cancelled answer).
 int FlashProgramNumberFromAnswer(const char *Answer);
+
+// The status text that confirms an action the device accepted (empty for
+// actions that report otherwise), and the text of a refusal ("Err=...").
+std::string ProgramActionConfirmation(int Action, int StartVtp, int FileNumber);
+std::string ProgramActionRefusal(int Action, const std::string &Refusal);
 
 // The flash file identifier of a project's program file.
 constexpr int64_t ProgramFileId(int64_t ProgramNumber) { return 196608 + ProgramNumber; }

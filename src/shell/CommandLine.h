@@ -11,7 +11,8 @@ struct StartupSwitches {
 
 // Reads the switches from the command line text (the arguments joined by
 // blanks). "/ACX" takes the rest of the line after itself and one separating
-// character as the script's path, so it must come last; the other switches are
+// character as the script's path, so it must come last (but for a trailing
+// "/END" standing as a word of its own, which ends the run); the other switches are
 // looked for before it only, so a path such as /tmp/hop/x.acx switches nothing
 // on. A path with a drive ("C:") or beginning with "/" is used as it is; any
 // other path lies in ProgramFolder.

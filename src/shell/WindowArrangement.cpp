@@ -55,3 +55,36 @@ std::vector<WindowRect> IconRects(int Count, int Width, int Height, int IconWidt
     }
     return rects;
 }
+
+std::vector<WindowRect> CascadeRects(int Count, int Width, int Height, int Step)
+{
+    std::vector<WindowRect> rects;
+    if (Count <= 0 || Width <= 0 || Height <= 0)
+        return rects;
+    const int steps = (Count - 1) * std::max(0, Step);
+    const int w = std::max(Width - steps, Width * 3 / 5);
+    const int h = std::max(Height - steps, Height * 3 / 5);
+    for (int i = 0; i < Count; ++i) {
+        // Beyond the room for the steps the cascade starts again at the corner.
+        const int x = (i * Step) % std::max(1, Width - w + 1);
+        const int y = (i * Step) % std::max(1, Height - h + 1);
+        rects.push_back({x, y, w, h});
+    }
+    return rects;
+}
+
+std::vector<WindowRect> TileRectsFavouring(int Count, int Main, int Width, int Height, bool Horizontally)
+{
+    if (Count > 3 || Count < 2 || Main < 0 || Main >= Count || Width <= 0 || Height <= 0)
+        return TileRects(Count, Width, Height, Horizontally);
+    const int total = Horizontally ? Height : Width;
+    const int share = total / (Count + 1);
+    std::vector<WindowRect> rects;
+    int pos = 0;
+    for (int i = 0; i < Count; ++i) {
+        const int size = i == Count - 1 ? total - pos : (i == Main ? 2 * share : share);
+        rects.push_back(Horizontally ? WindowRect{0, pos, Width, size} : WindowRect{pos, 0, size, Height});
+        pos += size;
+    }
+    return rects;
+}

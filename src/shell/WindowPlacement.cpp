@@ -28,3 +28,18 @@ Placement LimitPlacement(int Left, int Top, int Width, int Height, int State, in
     p.Maximized = State == 2;
     return p;
 }
+
+bool IsFirstStart(int Left, int Top, int Width, int Height)
+{
+    return Left < 0 && Top < 0 && Width < 0 && Height < 0;
+}
+
+Placement FirstStartPlacement(int AreaLeft, int AreaTop, int AreaWidth, int AreaHeight)
+{
+    Placement p;
+    p.Width = Fraction(0.75, AreaWidth);
+    p.Height = Fraction(0.75, AreaHeight);
+    p.Left = AreaLeft + (AreaWidth - p.Width) / 2;
+    p.Top = AreaTop + (AreaHeight - p.Height) / 2;
+    return p;
+}

@@ -20,3 +20,10 @@ struct Placement {
 // the screen width gives 0.6 of the width, a height below 1000 or beyond the
 // screen height 0.6 of the height. State 2 opens maximized, any other normal.
 Placement LimitPlacement(int Left, int Top, int Width, int Height, int State, int ScreenWidth, int ScreenHeight);
+
+// No placement stored yet (all four values missing, read as -1): the first start.
+bool IsFirstStart(int Left, int Top, int Width, int Height);
+
+// The first start's placement: three quarters of the screen's work area
+// (twips, without task bars), centred in it.
+Placement FirstStartPlacement(int AreaLeft, int AreaTop, int AreaWidth, int AreaHeight);

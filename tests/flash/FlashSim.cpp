@@ -1,7 +1,7 @@
 #include "FlashSim.h"
 #include "INIdata.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -13,8 +13,13 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "flash_tests";
     static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
+    // The explorer's window tests share the executable: a widget application,
+    // off screen unless told otherwise.
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
 }
 
 namespace {

@@ -41,8 +41,13 @@ TEST(CommandLine, SwitchesAndScriptPath)
         {"/acx \\demo.acx", false, true, false, "/prog/demo.acx"},
         {"/ACX C:\\cfg\\demo.acx", false, true, false, "C:\\cfg\\demo.acx"},
         {"/ACX /tmp/hop/end/x.acx", false, true, false, "/tmp/hop/end/x.acx"},
-        // The path keeps its case and runs to the end of the line.
-        {"/ACX My Demo.ACX /END", false, true, false, "/prog/My Demo.ACX /END"},
+        // The path keeps its case and runs to the end of the line, but for a
+        // trailing "/END" of its own.
+        {"/ACX My Demo.ACX", false, true, false, "/prog/My Demo.ACX"},
+        {"/ACX My Demo.ACX /END", false, true, true, "/prog/My Demo.ACX"},
+        {"/ACX demo.acx  /end ", false, true, true, "/prog/demo.acx"},
+        {"/ACX demo/END", false, true, false, "/prog/demo/END"},
+        {"/ACX /END", false, false, true, ""},
     };
     for (const SwitchCase &c : cases) {
         SCOPED_TRACE(c.line);

@@ -10,6 +10,7 @@
 #include "MiscStuff.h"
 #include "ProgramActions.h"
 #include "ProgramApf.h"
+#include "ProgramFreshness.h"
 #include "ProgramFolder.h"
 #include "ProjectCommands.h"
 #include "ProjectPrompts.h"
@@ -20,6 +21,7 @@
 #include "WaitMsEvents.h"
 #include "clsFFS.h"
 #include "clsMain.h"
+#include "frmComm.h"
 
 #include <filesystem>
 
@@ -114,6 +116,22 @@ void RunSteps(const std::vector<ProgramStep> &Steps)
     }
 }
 
+// An older program than the sources is sent only when the user says so.
+bool StaleProgramAccepted(const std::string &ProgramFile, const std::string &Title, const std::string &Action)
+{
+    ProgramFreshness freshness = JudgeProgram(Project(), ProgramFile);
+    if (freshness == ProgramFreshness::Current && Shell().SourceWindowOpen && ProjectHooks().SourceTextChanged &&
+        ProjectHooks().SourceTextChanged())
+        freshness = ProgramFreshness::SourceNewer; // edited and not yet saved
+    if (freshness == ProgramFreshness::Current)
+        return true;
+    if (ShowPrompt(PromptKind::YesNo, Title, StaleProgramQuestion(freshness, Project(), Action)) ==
+        PromptAnswer::Yes)
+        return true;
+    Status("Canceled: the compiled program is older than the sources.", "*");
+    return false;
+}
+
 void LoadAndRun()
 {
     Status("Load Program...", "Busy");
@@ -123,7 +141,7 @@ void LoadAndRun()
                     "downloading program.");
         return;
     }
-    if (!CheckDeviceVersion(true))
+    if (!CheckDeviceVersion(true) || !StaleProgramAccepted(ObcFilePath(Project()), "Load & Run", "load and run"))
         return;
     if (LoadProgram()) {
         RunProgram();
@@ -131,6 +149,21 @@ void LoadAndRun()
     } else {
         Status("Error in loading program", "*");
     }
+}
+
+// The device's refusal of a program command, or a short confirmation, in the first panel.
+void ReportProgramAnswers(int Action, int FileNumber)
+{
+    clsMain *device = BuildDevices().Main;
+    const std::string refusal = device ? device->AwaitCommandAnswers() : std::string();
+    if (!refusal.empty()) {
+        Status(ProgramActionRefusal(Action, refusal), "*");
+        return;
+    }
+    const bool connected = BuildDevices().Comm && BuildDevices().Comm->ConnectStatus();
+    const std::string confirmation = ProgramActionConfirmation(Action, Project().StartVTP, FileNumber);
+    if (connected && !confirmation.empty())
+        Status(confirmation, "*");
 }
 
 void ListErrors()
@@ -195,6 +228,8 @@ FlashStep WriteApfToFlash()
         ShowMessage(PromptKind::Warning, FlashTitle, "Program has not been successfully compiled yet.");
         return FlashStep::Restart;
     }
+    if (!StaleProgramAccepted(apf, FlashTitle, "write to the flash memory"))
+        return FlashStep::Restart;
     int32_t entries = 0;
     if (!ffs.ReadDirectory(entries)) {
         DisconnectedAfter(ffs.ErrorStr());
@@ -247,6 +282,12 @@ void Compile(int Mode)
         Status("*", "Ready"); // not saved: nothing to compile
         return;
     }
+    const std::string notCreated = CreateMissingSources(Project());
+    if (!notCreated.empty()) {
+        ShowMessage(PromptKind::Critical, "Compile", notCreated);
+        Status("*", "Ready");
+        return;
+    }
 
     ClearStatusList();
     StatusList("Compiling..." + FolderFile(Project().Path, Project().Name));
@@ -295,6 +336,7 @@ void ProgramCommand(int Action)
             fileNumber = FlashProgramNumberFromAnswer(answer.c_str());
         }
         RunSteps(ProgramActionSteps(Action, Project().StartVTP, fileNumber));
+        ReportProgramAnswers(Action, fileNumber);
     }
     Status("*", "Ready");
 }

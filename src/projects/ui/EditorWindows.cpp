@@ -13,6 +13,7 @@
 #include "frmSource.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -102,6 +103,8 @@ void OpenSourceWindow()
             EditorHooks().ShowEditMenu(p);
     };
     window->Closed = [] {
+        // The closed window is deleted later: the next opening makes a new one.
+        SourcePtr() = nullptr;
         if (frmFind *find = FindWindow())
             find->close();
         if (EditorHooks().SourceFocusChanged)
@@ -162,6 +165,23 @@ void FindNextCommand()
         find->FindNext();
 }
 
+void GoToLineCommand()
+{
+    frmSource *source = SourceWindow();
+    if (!source)
+        return;
+    QInputDialog box(MainWindow() ? MainWindow()->Widget() : source);
+    box.setObjectName("GoToLine");
+    box.setWindowTitle("Go to Line");
+    const int lines = std::max(1, source->Editor()->lines());
+    box.setLabelText(QString("Line number (1 - %1):").arg(lines));
+    box.setInputMode(QInputDialog::IntInput);
+    box.setIntRange(1, lines);
+    box.setIntValue(source->Editor()->CaretLine());
+    if (box.exec() == QDialog::Accepted)
+        source->GoToLine(box.intValue());
+}
+
 bool FindWindowLoaded()
 {
     return FindWindow() != nullptr;
@@ -207,7 +227,10 @@ void InstallEditorWindows()
     };
     h.ShowProjectSettings = [] { ShowProjectSettings(); };
     frmCstatus::SelectSourceLine = [](const std::string &File, int Line) {
-        if (frmSource *source = SourceWindow())
+        if (frmSource *source = SourceWindow()) {
             source->SelectSourceLine(Line, File);
+            // Typing goes on in the source, at the error's line.
+            OpenSourceWindow();
+        }
     };
 }

@@ -22,6 +22,8 @@ void CloseSourceWindow();
 void ShowFindWindow(bool Replace);
 // Edit > Find Next.
 void FindNextCommand();
+// Edit > Go to Line...: asks for a line number and puts the caret there.
+void GoToLineCommand();
 // Whether the find window is loaded (Edit > Find Next is enabled).
 bool FindWindowLoaded();
 frmFind *FindWindow();

@@ -48,10 +48,12 @@ template <typename Hook, typename... Args> auto Call(const Hook &H, Args &&...A)
     return H(std::forward<Args>(A)...);
 }
 
+// The windows of the project left behind: its source and its compiler messages.
 void ResetSourceWindow()
 {
     Call(ProjectHooks().ClearSourceChanged);
     Call(ProjectHooks().CloseSourceWindow);
+    Call(ProjectHooks().ClearCompilerStatus);
 }
 
 bool FileExists(const std::string &Path)

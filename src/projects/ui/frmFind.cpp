@@ -1,5 +1,7 @@
 #include "frmFind.h"
 
+#include "FindPlacement.h"
+
 #include "ProjectPrompts.h"
 #include "SourceEditor.h"
 
@@ -135,6 +137,7 @@ void frmFind::showEvent(QShowEvent *Event)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     ChooseArea(AreaStartAtCursor);
+    KeepBesideMatch();
     txtFind_->setFocus();
     txtFind_->selectAll();
     if (LoadedChanged)
@@ -195,6 +198,27 @@ void frmFind::FindNext()
     source_->SelectRange(p, p + what.size());
     source_->ensureCursorVisible();
     area_.Start = p + what.size();
+    KeepBesideMatch();
+}
+
+void frmFind::KeepBesideMatch()
+{
+    if (!isVisible())
+        return;
+    const long pos = static_cast<long>(source_->SelectionStart());
+    const int x = static_cast<int>(source_->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = static_cast<int>(source_->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const int line = static_cast<int>(source_->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0UL));
+    const QPoint at = source_->viewport()->mapToGlobal(QPoint(x, y));
+    const int width = std::max(40, QFontMetrics(source_->font()).horizontalAdvance(
+                                       QString::fromLatin1(source_->selectedText().toLatin1())));
+    const QRect frame = frameGeometry();
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const ScreenRect r = BesideMatch({frame.x(), frame.y(), frame.width(), frame.height()},
+                                     {at.x(), at.y(), width, line},
+                                     {area.x(), area.y(), area.width(), area.height()});
+    if (r.X != frame.x() || r.Y != frame.y())
+        move(r.X, r.Y);
 }
 
 void frmFind::ReplaceOne()

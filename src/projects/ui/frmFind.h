@@ -42,6 +42,8 @@ class frmFind : public QDialog
 
   private:
     void Message(const std::string &Title);
+    // Moves the window off the selected text when it covers it.
+    void KeepBesideMatch();
     std::string FindText8() const;
     std::string ReplaceText8() const;
 

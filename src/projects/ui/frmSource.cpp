@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <Qsci/qscilexer.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -332,6 +333,15 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
     ShowLine(LineNum);
 }
 
+void frmSource::GoToLine(int Line)
+{
+    const int line = std::clamp(Line, 1, std::max(1, rtbSource_->lines()));
+    rtbSource_->setCursorPosition(line - 1, 0);
+    rtbSource_->ensureLineVisible(line - 1);
+    ShowLine(line);
+    rtbSource_->setFocus();
+}
+
 void frmSource::ShowLine(int Line)
 {
     lineLabel_->setText(QString("Line: %1").arg(Line));
@@ -376,6 +386,15 @@ void frmSource::HelpToggled(bool On)
 void frmSource::ReapplyInstantHelp()
 {
     SetInstantHelp(InstantHelpState());
+    DropNewMarks();
+}
+
+void frmSource::DropNewMarks()
+{
+    const ProjectRecord &p = Project();
+    for (size_t i = 0; i < files_.size() && i < p.Sources.size(); ++i)
+        if (!files_[i].IsLibrary && files_[i].Display != p.Sources[i] && FileExists(FolderFile(p.Path, p.Sources[i])))
+            SetEntryText(static_cast<int>(i), p.Sources[i]);
 }
 
 void frmSource::MarkErrors(const std::vector<std::pair<std::string, int>> &Errors)

@@ -32,6 +32,10 @@ class frmSource : public QWidget
     // Shows SourceFile and selects its line LineNum (from 1).
     void SelectSourceLine(int LineNum, const std::string &SourceFile);
 
+    // Puts the caret at the start of line Line (from 1, limited to the text's
+    // lines) and the focus into the text.
+    void GoToLine(int Line);
+
     bool IsFileChanged() const { return fileChanged_; }
     void SetFileChanged(bool Changed) { fileChanged_ = Changed; }
     int InstantHelpState() const;
@@ -40,7 +44,7 @@ class frmSource : public QWidget
 
     // The property table the help pane lists hardware objects from.
     void SetHal(const clsHAL *Hal) { hal_ = Hal; }
-    // Refills the help pane (after a compile) and marks the error lines.
+    // Refills the help pane after a compile; files the compile created lose their "[new]" mark.
     void ReapplyInstantHelp();
     // Marks the lines of the shown file that the compiler reported.
     void MarkErrors(const std::vector<std::pair<std::string, int>> &Errors);
@@ -72,6 +76,7 @@ class frmSource : public QWidget
     bool IsLibraryIndex(int Index) const;
     void SetEntryText(int Index, const std::string &Text);
     void SetPaper(const QColor &Colour);
+    void DropNewMarks();
 
     QComboBox *cmbSource_;
     SourceEditor *rtbSource_;

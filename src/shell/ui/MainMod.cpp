@@ -1,6 +1,7 @@
 #include "MainMod.h"
 
-#include "AutoConfigRun.h"
+#include "ExplorerCommands.h"
+#include "frmExplorer.h"
 #include "CommandLine.h"
 #include "DeviceParameters.h"
 #include "InitDeviceConnection.h"
@@ -8,6 +9,8 @@
 #include "RecentRows.h"
 #include "ShellState.h"
 #include "SingleInstance.h"
+#include "UnattendedBoxes.h"
+#include "UnattendedReport.h"
 #include "WatchSection.h"
 #include "WatchState.h"
 #include "WindowPlacement.h"
@@ -37,6 +40,13 @@ AtelierSession *&Current()
 const char *const SingleInstanceText = "Only a single instance of this program may execute at any time.";
 const char *const NoConnectionText = "Unable to execute Auto-Config file.  No connection established.";
 
+// The offscreen and minimal platforms draw into memory, not onto a screen.
+bool WithoutRealScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
+}
+
 double Dpi() { return QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInch() : 96.0; }
 
 void PlaceMainWindow(frmMDI &mdi, const ProgramSettings &s)
@@ -45,8 +55,13 @@ void PlaceMainWindow(frmMDI &mdi, const ProgramSettings &s)
     const double dpi = Dpi();
     // The window centres itself first; the stored placement then applies.
     mdi.move(screen.center() - mdi.rect().center());
-    const Placement p = LimitPlacement(s.Left, s.Top, s.Width, s.Height, s.State, TwipsFromPixels(screen.width(), dpi),
-                                       TwipsFromPixels(screen.height(), dpi));
+    const QRect work = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : screen;
+    const Placement p =
+        IsFirstStart(s.Left, s.Top, s.Width, s.Height)
+            ? FirstStartPlacement(TwipsFromPixels(work.x(), dpi), TwipsFromPixels(work.y(), dpi),
+                                  TwipsFromPixels(work.width(), dpi), TwipsFromPixels(work.height(), dpi))
+            : LimitPlacement(s.Left, s.Top, s.Width, s.Height, s.State, TwipsFromPixels(screen.width(), dpi),
+                             TwipsFromPixels(screen.height(), dpi));
     mdi.resize(PixelsFromTwips(p.Width, dpi), PixelsFromTwips(p.Height, dpi));
     mdi.move(PixelsFromTwips(p.Left, dpi), PixelsFromTwips(p.Top, dpi));
     if (p.Maximized)
@@ -59,7 +74,7 @@ void PlaceMainWindow(frmMDI &mdi, const ProgramSettings &s)
 void Tell(AtelierSession &s, const QString &title, const QString &text)
 {
     if (s.Unattended)
-        std::cerr << text.toLatin1().constData() << std::endl;
+        ReportUnattended(title.toLatin1().toStdString(), text.toLatin1().toStdString());
     else
         QMessageBox::information(s.Mdi, title, text);
 }
@@ -71,13 +86,11 @@ bool RunStartupScript(AtelierSession &s, const std::string &path)
         Tell(s, "Auto-Config", NoConnectionText);
         return false;
     }
-    ShellFlashUi ui(s.Mdi, s.Unattended);
-    const AutoConfigOutcome outcome = RunAutoConfigFramed(s.Main, s.FFS, ui, s.Mdi, path);
-    // The explorer that hosted the script is closed again.
-    s.Mdi->EnableForExplorer(false);
-    if (!outcome.Completed)
-        std::cerr << "Auto-Config failed: " << path << ": " << outcome.Failure << std::endl;
-    return outcome.Completed;
+    // The explorer hosts the script and is closed again.
+    frmExplorer *explorer = OpenExplorer(*s.Mdi, s, true);
+    const bool completed = explorer && explorer->gui_AutoConfig(path);
+    CloseExplorer();
+    return completed;
 }
 
 } // namespace
@@ -92,12 +105,15 @@ void SaveProgramSettings()
     frmMDI &mdi = *s->Mdi;
     const double dpi = Dpi();
     ProgramSettings out = s->Settings;
-    const QRect normal = mdi.NormalPlacement();
-    out.Left = TwipsFromPixels(normal.x(), dpi);
-    out.Top = TwipsFromPixels(normal.y(), dpi);
-    out.Width = TwipsFromPixels(normal.width(), dpi);
-    out.Height = TwipsFromPixels(normal.height(), dpi);
-    out.State = mdi.isMaximized() ? 2 : mdi.isMinimized() ? 1 : 0;
+    // Without a real screen the placement says nothing about the user's: keep it as read.
+    if (!WithoutRealScreen()) {
+        const QRect normal = mdi.NormalPlacement();
+        out.Left = TwipsFromPixels(normal.x(), dpi);
+        out.Top = TwipsFromPixels(normal.y(), dpi);
+        out.Width = TwipsFromPixels(normal.width(), dpi);
+        out.Height = TwipsFromPixels(normal.height(), dpi);
+        out.State = mdi.isMaximized() ? 2 : mdi.isMinimized() ? 1 : 0;
+    }
     out.InHelp = Shell().InstantHelp;
     const int port = s->Comm.CommPort();
     out.Port = (port >= 1 && port <= 4) ? port : s->Record.Port;
@@ -134,6 +150,10 @@ int Main(QApplication &App, const QStringList &Arguments)
     const std::string helpFile = InProgramFolder("MvAthelp.html");
     const StartupSwitches sw = ParseCommandLine(Arguments.join(' ').toLatin1().toStdString(), folder);
     session.Unattended = sw.End;
+    ResetUnattendedReport();
+    std::unique_ptr<UnattendedBoxes> boxes;
+    if (sw.End)
+        boxes = std::make_unique<UnattendedBoxes>(App);
     ResetShellState(folder);
     SetProgramFolder(folder); // the compiler's default folders
 
@@ -204,7 +224,7 @@ int Main(QApplication &App, const QStringList &Arguments)
             std::cerr << "The program was not closed." << std::endl;
             return 1;
         }
-        return status;
+        return UnattendedReported() ? 1 : status;
     }
 
     if (qEnvironmentVariableIsSet("MVAT_SCREENSHOTS")) {

@@ -2,9 +2,13 @@
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
+#include "DeviceParameters.h"
 #include "MainMod.h"
+#include "MaintenanceDialogs.h"
 #include "MdiMenus.h"
 #include "PrintCommand.h"
+#include "ProgramFolder.h"
 #include "ProgramActions.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
@@ -17,6 +21,8 @@
 #include "frmSource.h"
 #include "frmSplash.h"
 #include "frmControl.h"
+#include "ChildPanelOpening.h"
+#include "ChildPanelWindow.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -24,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace {
 
@@ -101,15 +108,25 @@ void frmMDI::FillWindowList()
 
 void frmMDI::Arrange(Cmd c)
 {
-    if (c == Cmd::Cascade) {
-        mdi_->cascadeSubWindows();
-        return;
-    }
     QList<QMdiSubWindow *> normal, minimized;
     for (QMdiSubWindow *w : mdi_->subWindowList())
         if (w->isVisible())
             (w->isMinimized() ? minimized : normal).append(w);
     const QSize area = mdi_->viewport()->size();
+    if (c == Cmd::Cascade) {
+        // The active window last, on top of the others.
+        if (QMdiSubWindow *active = mdi_->activeSubWindow(); normal.removeOne(active))
+            normal.append(active);
+        const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 4;
+        const auto rects = CascadeRects(normal.size(), area.width(), area.height(), step);
+        for (int i = 0; i < normal.size(); ++i) {
+            if (normal[i]->isMaximized())
+                normal[i]->showNormal();
+            normal[i]->setGeometry(rects[i].X, rects[i].Y, rects[i].Width, rects[i].Height);
+            normal[i]->raise();
+        }
+        return;
+    }
     if (c == Cmd::ArrangeIcons) {
         const QSize icon = minimized.isEmpty() ? QSize() : minimized.front()->size();
         const auto rects = IconRects(minimized.size(), area.width(), area.height(), icon.width(), icon.height());
@@ -117,7 +134,12 @@ void frmMDI::Arrange(Cmd c)
             minimized[i]->move(rects[i].X, rects[i].Y);
         return;
     }
-    const auto rects = TileRects(normal.size(), area.width(), area.height(), c == Cmd::TileHorizontally);
+    int source = -1; // the source window gets the larger share
+    for (int i = 0; i < normal.size(); ++i)
+        if (normal[i]->widget() && normal[i]->widget()->objectName() == "frmSource")
+            source = i;
+    const auto rects =
+        TileRectsFavouring(normal.size(), source, area.width(), area.height(), c == Cmd::TileHorizontally);
     for (int i = 0; i < normal.size(); ++i) {
         if (normal[i]->isMaximized())
             normal[i]->showNormal();
@@ -169,6 +191,13 @@ void frmMDI::OpenControlPanelType(int Type)
         panel.exec();
         break;
     }
+    case 2:
+    case 3:
+        if (ChildPanelWindow *panel = ChildPanelFor(Type, mdi_, this, s ? &s->Comm : nullptr, s ? &s->HAL : nullptr)) {
+            ShowChildWindow(panel);
+            panel->SetAllowDeviceComm(true);
+        }
+        break;
     default: {
         const QString text = QString("The control panel for the %1 is not available in this version of M.V. Atelier.")
                                  .arg(PanelModels[std::clamp(Type, 1, 3)]);
@@ -200,6 +229,15 @@ void frmMDI::RunCommand(Cmd c)
         break;
     case Cmd::LoadProgramIntoFlash:
         ::WriteProgramToFlash();
+        break;
+    case Cmd::FlashFiles:
+    case Cmd::LoadFileIntoFlash:
+    case Cmd::ReadFileFromFlash:
+    case Cmd::ReadAllFromFlash:
+    case Cmd::DeleteFileFromFlash:
+    case Cmd::Properties:
+    case Cmd::Refresh:
+        RunExplorerCommand(*this, c);
         break;
     case Cmd::Exit:
         close();
@@ -322,6 +360,19 @@ void frmMDI::RunCommand(Cmd c)
             DeviceConnection none;
             frmAboutDevice dialog(none, this);
             dialog.exec();
+        }
+        break;
+    case Cmd::RestoreSystemFiles:
+    case Cmd::UpdateSystemFiles:
+        if (AtelierSession *s = Session()) {
+            const std::string folder = ProgramFolder();
+            MaintenanceSession maintenance{s->Main, s->FFS, s->Targets, folder, [s, folder, this] {
+                                               ReadDeviceParameters(s->FFS, s->Comm, s->Record.FfsFile, folder, this);
+                                           }};
+            if (c == Cmd::RestoreSystemFiles)
+                ShowSystemRestore(maintenance, this);
+            else
+                ShowSystemUpdate(maintenance, this);
         }
         break;
     case Cmd::TechnicalSupport: {

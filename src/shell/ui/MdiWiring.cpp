@@ -2,13 +2,41 @@
 
 #include "MainMod.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "frmCstatus.h"
 #include "frmMDI.h"
 #include "frmMV31compiler.h"
 
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+
+namespace {
+
+// Edit > Go to Line... (Ctrl+G), enabled while the source window is open.
+void AddGoToLineEntry(frmMDI &Mdi)
+{
+    auto *edit = Mdi.findChild<QMenu *>("mnuEdit");
+    if (!edit || Mdi.findChild<QAction *>("mnuEditGoTo"))
+        return;
+    auto *action = new QAction("&Go to Line...", &Mdi);
+    action->setObjectName("mnuEditGoTo");
+    action->setShortcut(QKeySequence("Ctrl+G"));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    edit->addAction(action);
+    Mdi.addAction(action); // the shortcut works before the menu was ever opened
+    QObject::connect(action, &QAction::triggered, &Mdi, [] { GoToLineCommand(); });
+    auto follow = [action] { action->setEnabled(SourceWindow() != nullptr); };
+    QObject::connect(edit, &QMenu::aboutToShow, action, follow);
+    QObject::connect(Mdi.MdiArea(), &QMdiArea::subWindowActivated, action, follow);
+}
+
+} // namespace
 
 void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
 {
@@ -24,6 +52,7 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     devices.FFS = &Session.FFS;
     devices.Record = &Session.Record;
     Mdi.OnConnectionChanged = [&Session](bool) {
+        ExplorerConnectionChanged(Session.Record);
         const int index = Session.Record.TargetIndex;
         if (index >= 0 && index < static_cast<int>(Session.Targets.size()))
             BuildDevices().DeviceTypeCode = Session.Targets[index].TypeCode;
@@ -35,6 +64,7 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     editor.SourceFocusChanged = [&Mdi](bool focused) { Mdi.SourceFocusChanged(focused); };
     editor.ShowEditMenu = [&Mdi](const QPoint &at) { Mdi.PopupEditMenu(at); };
     Mdi.IsFindWindowLoaded = [] { return FindWindowLoaded(); };
+    AddGoToLineEntry(Mdi);
 
     ProjectWindowHooks &hooks = ProjectHooks();
     hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };

@@ -1,4 +1,5 @@
 #include "frmMDI.h"
+#include "UnattendedReport.h"
 
 #include "FileDialogFilter.h"
 #include "MdiMenus.h"
@@ -447,7 +448,7 @@ void frmMDI::resizeEvent(QResizeEvent *event)
 void frmMDI::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)
 {
     if (Unattended) {
-        std::cerr << Title << ": " << Text << std::endl;
+        ReportUnattended(Title, Text);
         return;
     }
     const QString title = QString::fromLatin1(Title);

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -56,11 +58,14 @@ private:
 struct AutoConfigOutcome {
     bool Completed = false; // the script ran to its end
     std::string Failure;    // otherwise why not
+    int FailureLine = 0;    // the script's failing line, 0 when no line failed
+    std::vector<std::pair<int, std::string>> Skipped; // lines of unknown commands
 };
 
 // Runs a script with its whole framing: flash commands disabled and programs
 // stopped, the flash directory read, the script run in frmAutoConfig, the
-// directory saved and the programs restarted. Does nothing while the flash
-// client is busy.
+// directory saved, AfterScript called (the explorer refreshes its tree there)
+// and the programs restarted. Does nothing while the flash client is busy.
 AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui, ShellWindow *Mdi,
-                                      const std::string &ScriptPath);
+                                      const std::string &ScriptPath,
+                                      const std::function<void()> &AfterScript = {});

@@ -3,6 +3,7 @@
 #include "AutoConfig.h"
 #include "MiscStuff.h"
 #include "ShellWindow.h"
+#include "UnattendedReport.h"
 #include "WaitMsEvents.h"
 #include "clsFFS.h"
 #include "clsMain.h"
@@ -89,7 +90,7 @@ void ShellFlashUi::SetStatus(const std::string &Text)
 void ShellFlashUi::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)
 {
     if (unattended_) {
-        std::cerr << Title << ": " << Text << std::endl;
+        ReportUnattended(Title, Text);
         return;
     }
     QWidget *parent = main_ ? main_->Widget() : nullptr;
@@ -111,7 +112,7 @@ void ShellFlashUi::ShowMessage(BoxKind Kind, const std::string &Title, const std
 bool ShellFlashUi::AskYesNo(const std::string &Title, const std::string &Text)
 {
     if (unattended_) {
-        std::cerr << Title << ": " << Text << " (answered No)" << std::endl;
+        ReportUnattended(Title, Text + " (answered No)");
         return false;
     }
     return QMessageBox::question(main_ ? main_->Widget() : nullptr, QString::fromLatin1(Title),
@@ -128,7 +129,8 @@ void ShellFlashUi::SetBusy(bool Busy)
 }
 
 AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui, ShellWindow *Mdi,
-                                      const std::string &ScriptPath)
+                                      const std::string &ScriptPath,
+                                      const std::function<void()> &AfterScript)
 {
     AutoConfigOutcome outcome;
     if (FFS.Busy()) {
@@ -154,6 +156,8 @@ AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui
         dialog.exec();
         outcome.Completed = ran;
         outcome.Failure = script.Failure();
+        outcome.FailureLine = script.FailureLine();
+        outcome.Skipped = script.SkippedLines();
         Ui.SetStatus("Updating directory information...");
         if (!FFS.SaveDirectory()) {
             outcome.Completed = false;
@@ -165,6 +169,8 @@ AutoConfigOutcome RunAutoConfigFramed(clsMain &Main, clsFFS &FFS, FlashOpsUi &Ui
         outcome.Failure = FFS.ErrorStr().empty() ? "Unable to read the flash directory." : FFS.ErrorStr();
         Ui.SetStatus(outcome.Failure);
     }
+    if (AfterScript)
+        AfterScript();
 
     Main.Program_Control(StopAction, 0, 0);
     Main.Program_Control(RunFileAction, 1, 1);

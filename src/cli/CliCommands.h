@@ -1,0 +1,42 @@
+#pragma once
+#include "CliOptions.h"
+
+#include <string>
+#include <vector>
+
+// What a command gets: the parsed command line and the program folder.
+struct CliContext {
+    CliOptions Options;
+    std::string ProgramFolder;
+};
+
+// One command of mvat: its name ("flash ls" for the flash commands), its
+// usage line, its help text and what runs it. Run returns the exit status.
+struct CliCommand {
+    const char *Name;
+    const char *Usage;
+    const char *Help;
+    int (*Run)(CliContext &Context);
+};
+
+// Every command, in the order of the help text.
+const std::vector<CliCommand> &CliCommands();
+
+// The command groups, each appends its commands.
+void AddDeviceCommands(std::vector<CliCommand> &Commands);
+void AddBuildCommands(std::vector<CliCommand> &Commands);
+void AddFlashCommands(std::vector<CliCommand> &Commands);
+void AddMaintenanceCommands(std::vector<CliCommand> &Commands);
+
+// Runs mvat with its arguments (without the program's name); the exit status.
+int RunMvat(const std::vector<std::string> &Arguments, const std::string &ProgramFolder);
+
+// The text of "mvat --help".
+std::string MvatHelpText();
+
+// Milliseconds since the program started (StartCliClock, called first by main).
+void StartCliClock();
+long long CliClockMs();
+
+// A usage error of a command: the message and a pointer to its help; status 2.
+int CommandUsage(const CliContext &Context, const std::string &Why);

@@ -1,0 +1,165 @@
+#include "CliDevice.h"
+
+#include "CliCommands.h"
+#include "CliOptions.h"
+#include "CliStatus.h"
+#include "FrameTrace.h"
+#include "INIdata.h"
+#include "InitDeviceConnection.h"
+#include "LeadingNumber.h"
+#include "MiscStuff.h"
+#include "ProgramFolder.h"
+#include "ProgramSettings.h"
+#include "WaitMsEvents.h"
+
+#include <QDir>
+#include <QLockFile>
+
+#include <iostream>
+
+namespace {
+
+constexpr int Bauds[] = {9600, 19200, 38400, 57600, 115200};
+
+bool AllDigits(const std::string &Text)
+{
+    return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Whether the environment runs from this program folder (it holds the lock of
+// its single running copy there).
+bool EnvironmentRunning(const std::string &Folder)
+{
+    QLockFile lock(QDir(QString::fromStdString(Folder)).filePath("MvAt.lock"));
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
+
+} // namespace
+
+bool ChoosePort(const std::string &Port, const std::string &IniPath, CliPortChoice &Choice, std::string &Error)
+{
+    const PortMap stored = ReadPortMap(IniPath);
+    Choice.Map = PortMap{};
+    Choice.Map.TraceFrames = stored.TraceFrames;
+    if (Port.empty() || AllDigits(Port)) {
+        const std::string number = Port.empty() ? TrimBlanks(GPPS("DEVICE", "Port", "", IniPath)) : Port;
+        Choice.Port = number.empty() ? 4 : static_cast<int>(LeadingInteger(number));
+        if (Choice.Port < 1 || Choice.Port > 4) {
+            Error = Port.empty() ? "the port stored in " + IniPath + " is not 1..4" : "--port " + Port + " is not 1..4";
+            return false;
+        }
+        Choice.Map.Devices[Choice.Port - 1] = stored.Devices[Choice.Port - 1];
+        return true;
+    }
+    if (UpperText(Port.substr(0, 4)) == "SIM:") {
+        SimPort sim;
+        if (!ParseSimPort(Port, sim)) {
+            Error = "--port " + Port + ": the simulated instrument is sim:T or sim:T:DIR with T 1, 2 or 3";
+            return false;
+        }
+    }
+    Choice.Port = 1;
+    Choice.Map.Devices[0] = Port;
+    return true;
+}
+
+int SpeedIndexOf(const std::string &Speed)
+{
+    if (!AllDigits(Speed) || Speed.size() > 7)
+        return -1;
+    const int value = std::stoi(Speed);
+    if (value >= 0 && value <= 4)
+        return value;
+    for (int i = 0; i < 5; ++i)
+        if (Bauds[i] == value)
+            return i;
+    return -1;
+}
+
+CliDevice::CliDevice(const std::string &ProgramFolder) : folder_(ProgramFolder)
+{
+    Comm.SetProgramFolder(QString::fromStdString(folder_));
+    Main.SetUi(this);
+    Main.SetReCacheHook([this] { FFS.SetReCache(true); });
+}
+
+CliDevice::~CliDevice()
+{
+    Comm.ClosePort();
+}
+
+int CliDevice::Connect(const CliOptions &Options)
+{
+    const std::string ini = FolderPath(folder_, "MvAt.ini");
+    CliPortChoice choice;
+    std::string error;
+    if (!ChoosePort(Options.Port, ini, choice, error)) {
+        std::cerr << "mvat: " << error << '\n';
+        return CliStatus::Usage;
+    }
+    const ProgramSettings settings = ReadProgramSettings(ini);
+    Record.NomSpeed = settings.NomSpeed;
+    if (!Options.Speed.empty()) {
+        Record.NomSpeed = SpeedIndexOf(Options.Speed);
+        if (Record.NomSpeed < 0) {
+            std::cerr << "mvat: --speed " << Options.Speed << " is neither 0..4 nor 9600, 19200, 38400, 57600, 115200\n";
+            return CliStatus::Usage;
+        }
+    }
+    if (Options.Trace || choice.Map.TraceFrames)
+        EnableFrameTrace(true);
+    Comm.SetPortMap(choice.Map);
+    Record.Port = choice.Port;
+    Record.TargetIndex = settings.TargetID;
+    const std::string targetsFolder = TargetsFolder(folder_);
+    Targets = ReadTargetList(FolderPath(targetsFolder, "targets.dat"));
+    InitDeviceConnection(Main, Targets, targetsFolder, nullptr);
+    if (qEnvironmentVariableIsSet("MVAT_TIMING"))
+        std::cerr << "Connected after " << CliClockMs() << " ms" << std::endl;
+    if (Record.ErrorText.empty() && Comm.ConnectStatus())
+        return CliStatus::Ok;
+
+    const std::string device = choice.Map.Devices[choice.Port - 1];
+    std::cerr << "mvat: no connection on port " << choice.Port << " (" << device << "): "
+              << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.") : Record.ErrorText)
+              << '\n';
+    if (EnvironmentRunning(folder_))
+        std::cerr << "mvat: M.V. Atelier is running from " << folder_
+                  << " and may hold the port; close it or choose another port with --port.\n";
+    return CliStatus::Usage;
+}
+
+int CliDevice::AttachFlash()
+{
+    FFS.SetCommDevice(&Comm, Record.FfsFile);
+    if (FFS.ErrorStr().empty())
+        return CliStatus::Ok;
+    std::cerr << "mvat: " << FFS.ErrorStr() << '\n';
+    return CliStatus::Failed;
+}
+
+void CliDevice::Drain()
+{
+    uint32_t generation = Comm.QueueGeneration();
+    while (Comm.PendingCount() > 0 && Comm.QueueGeneration() == generation)
+        WaitMsEvents(1);
+}
+
+int CliDevice::DeviceTypeCode() const
+{
+    if (Record.TargetIndex >= 0 && Record.TargetIndex < static_cast<int>(Targets.size()))
+        return Targets[Record.TargetIndex].TypeCode;
+    return 0;
+}
+
+void CliDevice::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)
+{
+    if (Kind != BoxKind::Information)
+        failed_ = true;
+    std::cerr << Title << ": " << Text << '\n';
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "DeviceConnection.h"
+#include "DeviceUi.h"
+#include "PortMap.h"
+#include "TargetList.h"
+#include "clsFFS.h"
+#include "clsHAL.h"
+#include "clsMain.h"
+#include "frmComm.h"
+
+#include <string>
+#include <vector>
+
+struct CliOptions;
+
+// Where --port (or MvAt.ini) points: the port number and the map that names it.
+// Only the chosen port is mapped, so a command never talks to another device.
+struct CliPortChoice {
+    int Port = 4;
+    PortMap Map;
+};
+
+// The port of --port Port ("1".."4", a device path, "sim:T[:DIR]") or, when
+// empty, of the settings file at IniPath (its stored port, else 4). False
+// with a message for a malformed choice.
+bool ChoosePort(const std::string &Port, const std::string &IniPath, CliPortChoice &Choice, std::string &Error);
+
+// The speed index of --speed: an index 0..4 or one of the baud rates
+// 9600 .. 115200. -1 when it is neither.
+int SpeedIndexOf(const std::string &Speed);
+
+// The four device objects and the connection record for one command, and the
+// messages the device layer would show in boxes, written to standard error.
+class CliDevice : public DeviceUi
+{
+public:
+    explicit CliDevice(const std::string &ProgramFolder);
+    ~CliDevice() override;
+
+    // Connects as the environment does (same target choice). 0 when connected,
+    // otherwise the exit status after the reason went to standard error.
+    int Connect(const CliOptions &Options);
+    // Attaches the flash client; 0 or the exit status after its message.
+    int AttachFlash();
+    // Processes events until every request sent has been answered or timed out.
+    void Drain();
+    // True once a communication error or a refusal was shown.
+    bool Failed() const { return failed_; }
+    void MarkFailed() { failed_ = true; }
+    // Type code of the target that matched.
+    int DeviceTypeCode() const;
+
+    void ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text) override;
+    void EnableForConnection(bool) override {}
+    void StatusUpdate(int, const std::string &) override {}
+    void SetCommActivity(int) override {}
+
+    frmComm Comm;
+    clsHAL HAL;
+    clsFFS FFS;
+    DeviceConnection Record;
+    clsMain Main{Comm, HAL, Record};
+    std::vector<TargetEntry> Targets;
+
+private:
+    std::string folder_;
+    bool failed_ = false;
+};

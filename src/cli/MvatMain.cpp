@@ -1,0 +1,126 @@
+#include "CliCommands.h"
+#include "CliStatus.h"
+
+#include <QElapsedTimer>
+
+#include <iostream>
+
+namespace {
+
+const char *const Header = "usage: mvat [--port P] [--speed N] [--trace] [--json] COMMAND ...\n"
+                           "\n"
+                           "The instrument from the command line, for scripts and continuous integration.\n"
+                           "\n"
+                           "Commands:\n";
+
+const char *const Footer =
+    "\n"
+    "Options:\n"
+    "  --port P    1..4 through [PORTS] of MvAt.ini in the program folder, a device\n"
+    "              path, or sim:T[:DIR] (the simulated instrument of type T, its\n"
+    "              state in DIR); default: the port stored in MvAt.ini, else 4\n"
+    "  --speed N   line speed after connecting: index 0..4 or 9600 .. 115200 baud;\n"
+    "              default: the speed stored in MvAt.ini\n"
+    "  --trace     trace every frame on the link to standard error\n"
+    "  --json      one JSON document instead of text (info, query, get, flash ls)\n"
+    "  --help      help; \"mvat COMMAND --help\" for one command\n"
+    "\n"
+    "Exit status: 0 success; 1 the instrument refused or failed (message on\n"
+    "standard error); 2 usage errors, unreadable files, no connection.\n"
+    "mvat never changes MvAt.ini.\n";
+
+const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string> &Args, std::string &Name)
+{
+    Name = Context.Options.Command;
+    if (Name == "flash" && !Args.empty() && Args.front().rfind("-", 0) != 0) {
+        Name += " " + Args.front();
+        Args.erase(Args.begin());
+    }
+    for (const CliCommand &c : CliCommands())
+        if (Name == c.Name)
+            return &c;
+    return nullptr;
+}
+
+QElapsedTimer &Clock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+} // namespace
+
+void StartCliClock() { Clock().start(); }
+
+long long CliClockMs() { return Clock().isValid() ? Clock().elapsed() : 0; }
+
+const std::vector<CliCommand> &CliCommands()
+{
+    static const std::vector<CliCommand> commands = [] {
+        std::vector<CliCommand> all;
+        AddDeviceCommands(all);
+        AddBuildCommands(all);
+        AddFlashCommands(all);
+        AddMaintenanceCommands(all);
+        return all;
+    }();
+    return commands;
+}
+
+std::string MvatHelpText()
+{
+    std::string text = Header;
+    for (const CliCommand &c : CliCommands()) {
+        std::string usage = std::string("  ") + c.Usage;
+        const std::string first = std::string(c.Help).substr(0, std::string(c.Help).find('\n'));
+        if (usage.size() < 31)
+            text += usage + std::string(31 - usage.size(), ' ') + first + "\n";
+        else
+            text += usage + "\n" + std::string(31, ' ') + first + "\n";
+    }
+    return text + Footer;
+}
+
+int CommandUsage(const CliContext &Context, const std::string &Why)
+{
+    std::string name = Context.Options.Command;
+    std::cerr << "mvat " << name << ": " << Why << "  (see mvat " << name << " --help)\n";
+    return CliStatus::Usage;
+}
+
+int RunMvat(const std::vector<std::string> &Arguments, const std::string &ProgramFolder)
+{
+    CliContext context;
+    context.ProgramFolder = ProgramFolder;
+    std::string error;
+    if (!ParseCliOptions(Arguments, context.Options, error)) {
+        std::cerr << "mvat: " << error << "  (see mvat --help)\n";
+        return CliStatus::Usage;
+    }
+    if (context.Options.Command.empty()) {
+        if (context.Options.Help) {
+            std::cout << MvatHelpText();
+            return CliStatus::Ok;
+        }
+        std::cerr << "mvat: no command given  (see mvat --help)\n";
+        return CliStatus::Usage;
+    }
+    std::string name;
+    const CliCommand *command = FindCommand(context, context.Options.Args, name);
+    if (!command) {
+        if (context.Options.Command == "flash" && context.Options.Help) {
+            for (const CliCommand &c : CliCommands())
+                if (std::string(c.Name).rfind("flash ", 0) == 0)
+                    std::cout << "usage: mvat " << c.Usage << "\n" << c.Help << "\n";
+            return CliStatus::Ok;
+        }
+        std::cerr << "mvat: unknown command \"" << name << "\"  (see mvat --help)\n";
+        return CliStatus::Usage;
+    }
+    context.Options.Command = name;
+    if (context.Options.Help) {
+        std::cout << "usage: mvat " << command->Usage << "\n" << command->Help;
+        return CliStatus::Ok;
+    }
+    return command->Run(context);
+}

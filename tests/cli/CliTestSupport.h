@@ -1,0 +1,52 @@
+#pragma once
+#include <QJsonDocument>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+
+// Failures show texts, not their bytes.
+inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+
+namespace cli_test
+{
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+};
+
+// Runs a program of the program folder (mvat, mvatc) to its end.
+Outcome RunProgram(const QString &Program, const QStringList &Args, const QString &Folder = MV_BIN_DIR,
+               const QStringList &Env = {});
+inline Outcome Mvat(const QStringList &Args) { return RunProgram("mvat", Args); }
+
+// A simulated MV-31 of its own, started once and reached through its
+// pseudo-terminal as a device path, as a real instrument would be. It
+// answers whatever speed a host sets, so every mvat run finds it.
+class SimInstrument
+{
+public:
+    SimInstrument();
+    ~SimInstrument();
+    bool Ready() const { return !port_.isEmpty(); }
+    QString Port() const { return port_; }
+    QString StateDir() const { return dir_.path(); }
+    // mvat with --port of this instrument.
+    Outcome Mvat(const QStringList &Args) const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString port_;
+};
+
+QString WriteText(const QString &Path, const QByteArray &Text);
+QByteArray ReadText(const QString &Path);
+QJsonDocument Json(const QString &Text);
+QStringList Lines(const QString &Text);
+
+} // namespace cli_test

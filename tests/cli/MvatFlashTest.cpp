@@ -1,0 +1,111 @@
+// mvat's flash commands and scripts, each test on a simulated MV-31 of its own.
+#include "ApfFile.h"
+#include "CliTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace cli_test;
+
+namespace {
+
+class MvatFlash : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(sim_.Ready()); }
+
+    // Identifier to title of the files listed by "flash ls --json".
+    QMap<QString, QString> Files() const
+    {
+        QMap<QString, QString> files;
+        const Outcome r = sim_.Mvat({"--json", "flash", "ls"});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        for (const QJsonValue &f : Json(r.out).object()["files"].toArray())
+            files[f.toObject()["id"].toString()] = f.toObject()["title"].toString();
+        return files;
+    }
+
+    SimInstrument sim_;
+    QTemporaryDir work_;
+};
+
+TEST_F(MvatFlash, ListGetRemoveAndPutBack)
+{
+    const Outcome ls = sim_.Mvat({"flash", "ls"});
+    ASSERT_EQ(ls.status, 0);
+    EXPECT_TRUE(ls.out.contains(QRegularExpression("^3000B\t\\d+\tCount To 1000$", QRegularExpression::MultilineOption)))
+        << ls.out.toStdString();
+    const QMap<QString, QString> before = Files();
+    EXPECT_EQ(before["20000"], "Unit Parameter Data");
+    EXPECT_EQ(before.size(), Lines(ls.out).size());
+
+    const QString copy = work_.filePath("count.apf");
+    ASSERT_EQ(sim_.Mvat({"flash", "get", "0x3000B", copy}).status, 0);
+    ApfFile file;
+    std::string error;
+    ASSERT_TRUE(ReadApfFile(copy.toStdString(), file, error)) << error;
+    EXPECT_EQ(file.FileID, 0x3000B);
+
+    ASSERT_EQ(sim_.Mvat({"flash", "rm", "3000B"}).status, 0);
+    EXPECT_FALSE(Files().contains("3000B"));
+    ASSERT_EQ(sim_.Mvat({"flash", "put", copy}).status, 0);
+    EXPECT_EQ(Files(), before);
+    ASSERT_EQ(sim_.Mvat({"flash", "put", copy}).status, 0); // replaces it
+    EXPECT_EQ(Files(), before);
+
+    ASSERT_EQ(sim_.Mvat({"flash", "rm", "30001", "30005"}).status, 0);
+    for (const char *id : {"30001", "30003", "30005"})
+        EXPECT_FALSE(Files().contains(id)) << id;
+}
+
+TEST_F(MvatFlash, MissingFilesAndAFullFlashFail)
+{
+    const Outcome get = sim_.Mvat({"flash", "get", "3FFFF", work_.filePath("x.apf")});
+    EXPECT_EQ(get.status, 1);
+    EXPECT_EQ(get.err, "mvat: The Specified file to read is not in the directory.\n");
+    EXPECT_EQ(sim_.Mvat({"flash", "rm", "3FFFF"}).status, 1);
+
+    // A program file larger than the whole flash.
+    ApfFile big{0x30000 + 77, {MakeFlashItem(0, 3, "Too big"), MakeFlashItem(11, 4, std::string(1500000, 'A'))}};
+    std::string error;
+    const QString path = work_.filePath("big.apf");
+    ASSERT_TRUE(WriteApfFile(path.toStdString(), big, error)) << error;
+    const QMap<QString, QString> before = Files();
+    const Outcome put = sim_.Mvat({"flash", "put", path});
+    EXPECT_EQ(put.status, 1);
+    EXPECT_TRUE(put.err.contains("Not enough free space to save file.")) << put.err.toStdString();
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(MvatFlash, InitEmptiesTheDirectory)
+{
+    ASSERT_EQ(sim_.Mvat({"flash", "init"}).status, 0);
+    const Outcome ls = sim_.Mvat({"flash", "ls"});
+    EXPECT_EQ(ls.status, 0);
+    EXPECT_EQ(ls.out, "");
+}
+
+TEST_F(MvatFlash, ScriptRunsUntilItsFirstFailingLine)
+{
+    const QString good = WriteText(work_.filePath("good.acx"), "DELETEFILE | 11\r\nREM a comment\r\n"
+                                                               "READFILE | 196618 | ten.apf\r\n");
+    const Outcome ok = sim_.Mvat({"script", good});
+    EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
+    EXPECT_TRUE(QFile::exists(work_.filePath("ten.apf")));
+    EXPECT_TRUE(ok.err.contains("READFILE | 196618 | ten.apf: OK")) << ok.err.toStdString();
+    EXPECT_FALSE(Files().contains("3000B"));
+
+    const QString bad = WriteText(work_.filePath("bad.acx"), "DELETEFILE|0\r\nDELETEFILE|10\r\n");
+    const Outcome failed = sim_.Mvat({"script", bad});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.err.contains("Invalid command line.")) << failed.err.toStdString();
+    EXPECT_TRUE(Files().contains("3000A"));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// --port through the [PORTS] map of the program folder's MvAt.ini.
+#include "CliTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+#include <gtest/gtest.h>
+
+using namespace cli_test;
+
+namespace {
+
+// A program folder of its own: mvat copied (its folder is where its file
+// lies), mvsim and the targets linked, and an MvAt.ini written by the test.
+class ProgramFolderCopy
+{
+public:
+    ProgramFolderCopy()
+    {
+        const QDir bin(MV_BIN_DIR);
+        QFile::copy(bin.filePath("mvat"), dir_.filePath("mvat"));
+        QFile::link(bin.filePath("mvsim"), dir_.filePath("mvsim"));
+        QFile::link(bin.filePath("targets"), dir_.filePath("targets"));
+    }
+    QString Path() const { return dir_.path(); }
+    QString File(const QString &Name) const { return dir_.filePath(Name); }
+    Outcome Mvat(const QStringList &Args) const { return RunProgram("mvat", Args, dir_.path()); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(MvatPorts, PortNumbersNameDevicesThroughMvAtIni)
+{
+    ProgramFolderCopy folder;
+    QTemporaryDir state;
+    const QByteArray ini = "[DEVICE]\r\nPort=2\r\nNomSpeed=4\r\n[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:1:" +
+                           state.path().toLatin1() + "\r\nPort3=/no/such/tty3\r\nPort4=/no/such/tty4\r\n";
+    WriteText(folder.File("MvAt.ini"), ini);
+
+    const Outcome stored = folder.Mvat({"query", "?HS1"}); // the stored port, 2
+    EXPECT_EQ(stored.status, 0) << stored.err.toStdString();
+    EXPECT_TRUE(QFile::exists(state.filePath("flash.bin")));
+    EXPECT_EQ(folder.Mvat({"--port", "2", "query", "?HS1"}).status, 0);
+
+    // A port whose device does not answer is not replaced by another one.
+    const Outcome third = folder.Mvat({"--port", "3", "query", "?HS1"});
+    EXPECT_EQ(third.status, 2);
+    EXPECT_TRUE(third.err.startsWith("mvat: no connection on port 3 (/no/such/tty3): ")) << third.err.toStdString();
+    EXPECT_EQ(ReadText(folder.File("MvAt.ini")), ini); // never changed
+}
+
+TEST(MvatPorts, WithoutAStoredPortItIsPort4)
+{
+    ProgramFolderCopy folder;
+    QTemporaryDir state;
+    WriteText(folder.File("MvAt.ini"), "[PORTS]\r\nPort4=sim:1:" + state.path().toLatin1() + "\r\n");
+    const Outcome r = folder.Mvat({"get", "SYSTEM.SOFTID"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+}
+
+TEST(MvatPorts, TheRunningEnvironmentIsNamedWhenThePortFails)
+{
+    ProgramFolderCopy folder;
+    WriteText(folder.File("MvAt.ini"), "[PORTS]\r\nPort1=/no/such/tty1\r\n");
+    QLockFile environment(folder.File("MvAt.lock"));
+    ASSERT_TRUE(environment.tryLock(0));
+    const Outcome r = folder.Mvat({"--port", "1", "info"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("M.V. Atelier is running from " + folder.Path())) << r.err.toStdString();
+}
+
+} // namespace

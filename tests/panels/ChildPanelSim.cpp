@@ -1,0 +1,98 @@
+#include "ChildPanelSim.h"
+
+#include "PanelWidgets.h"
+#include "frmControlKestrel.h"
+#include "frmControlOsprey.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+ChildPanelSim::ChildPanelSim(int Type, const QStringList &SimArgs)
+    : type(Type), folder({QString("sim:%1:$STATE").arg(Type)})
+{
+    const std::string model = Type == 2 ? "mv4410" : "mv6620";
+    comm.SetProgramFolder(folder.Path());
+    comm.SetSimArguments(SimArgs);
+    comm.SetDeviceFile(folder.CommFile((model + "_comm.dat").c_str()));
+    comm.SetCommPort(1);
+    result = comm.InitializeDeviceComm();
+    comm.SetConnectStatus(result.empty());
+    hal.SetCommDevice(&comm);
+    // the HAL version is asked with a fixed 200 ms wait: a busy machine may need another try
+    for (int attempt = 0; attempt < 3 && result.empty(); ++attempt) {
+        result = hal.SetDeviceFile(folder.Targets() + model + "_hal.dat");
+        if (result.find("[2.5]") == std::string::npos)
+            break;
+        if (attempt < 2)
+            result.clear();
+    }
+}
+
+ChildPanelSim::~ChildPanelSim()
+{
+    panel.reset();
+    Settle(2000);
+}
+
+ChildPanelWindow &ChildPanelSim::Open()
+{
+    if (type == 2)
+        panel = std::make_unique<frmControlKestrel>();
+    else
+        panel = std::make_unique<frmControlOsprey>();
+    panel->setAttribute(Qt::WA_DeleteOnClose, false);
+    panel->Engine().ShowMessage = [this](const std::string &Text, const std::string &Title) {
+        Messages.push_back(Title + "|" + Text);
+    };
+    panel->SetDeviceAccessObj(&comm, &hal);
+    panel->show();
+    panel->Form_Activate();
+    panel->SetAllowDeviceComm(true);
+    return *panel;
+}
+
+void ChildPanelSim::Close() { panel.reset(); }
+
+bool ChildPanelSim::Settle(int TimeoutMs)
+{
+    return WaitUntil([this] { return comm.PendingCount() == 0; }, TimeoutMs);
+}
+
+std::string ChildPanelSim::Read(const std::string &Name, int Id) const
+{
+    int dtype = 0, access = 0;
+    bool sys = false;
+    float lo = 0, hi = 0;
+    if (!hal.GetHOPinfo(Name, dtype, sys, access, lo, hi))
+        return "unknown " + Name;
+    for (int i = 1; i <= hal.NumHops(); ++i)
+        if (hal.GetHOPname(i) == Name)
+            return (dtype ? "?HS" : "?HN") + std::to_string(i) + "#" + std::to_string(Id);
+    return "unknown " + Name;
+}
+
+std::string ChildPanelSim::Write(const std::string &Name, const std::string &Value) const
+{
+    const std::string read = Read(Name, 1);
+    return ">H" + read.substr(2, read.find('#') - 2) + "=" + Value + "#1";
+}
+
+std::vector<std::string> ChildPanelSim::Reads(const std::vector<std::pair<const char *, int>> &List) const
+{
+    std::vector<std::string> out;
+    for (const auto &[name, id] : List)
+        out.push_back(Read(name, id));
+    return out;
+}
+
+std::string ChildPanelSim::Shown(const std::string &Control) { return panel->Widgets().Text(Control); }
+
+void ChildPanelSim::Enter(const std::string &Control, const std::string &Text)
+{
+    auto *box = panel->Widgets().Control<QLineEdit>(Control);
+    if (!box)
+        return;
+    box->setFocus();
+    box->setText(QString::fromLatin1(Text));
+    QTest::keyClick(box, Qt::Key_Return);
+}
