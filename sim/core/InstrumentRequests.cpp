@@ -149,7 +149,8 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
         behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
     ModelWritten(index);
     const std::string name = props_.Find(index)->Name();
-    if ((name == "SYSTEM.RESTART" || name == "SYSTEM.RESET") && number >= 1) {
+    // the MV-6620 also restarts on SYSTEM.RESET (an MV-31 keeps it as a plain value)
+    if ((name == "SYSTEM.RESTART" || (name == "SYSTEM.RESET" && opt_.target.type == 3)) && number >= 1) {
         Answer("OK", nowUs); // acknowledged, then the instrument restarts
         PowerCycle(nowUs, number >= 2);
         return std::nullopt;
