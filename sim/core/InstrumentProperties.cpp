@@ -93,6 +93,8 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
     if (isText) {
         props_.SetText(index, value);
         ModelWritten(index);
+        if (behaviour_)
+            behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
         return true;
     }
     double number = 0;
@@ -101,6 +103,8 @@ bool Instrument::SetProperty(int index, bool isText, const std::string &value, s
         return false;
     props_.SetNumber(index, number);
     ModelWritten(index);
+    if (behaviour_)
+        behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
     if (number >= 1 && props_.Find(index)->Name() == "SYSTEM.RESTART")
         restartRequest_ = number >= 2 ? 2 : 1; // after the programs' turn
     return true;

@@ -136,6 +136,8 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
                 return Err("Invalid value");
         props_.SetText(index, text);
         ModelWritten(index);
+        if (behaviour_)
+            behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
         return std::string("OK");
     }
     double number = 0;
@@ -143,9 +145,12 @@ std::optional<std::string> Instrument::HandleSet(const std::string &request, uin
     if (!error.empty())
         return Err(error);
     props_.SetNumber(index, number);
+    if (behaviour_)
+        behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
     ModelWritten(index);
     const std::string name = props_.Find(index)->Name();
-    if ((name == "SYSTEM.RESTART" || name == "SYSTEM.RESET") && number >= 1) {
+    // the MV-6620 also restarts on SYSTEM.RESET (an MV-31 keeps it as a plain value)
+    if ((name == "SYSTEM.RESTART" || (name == "SYSTEM.RESET" && opt_.target.type == 3)) && number >= 1) {
         Answer("OK", nowUs); // acknowledged, then the instrument restarts
         PowerCycle(nowUs, number >= 2);
         return std::nullopt;
@@ -157,8 +162,6 @@ void Instrument::ModelWritten(int index)
 {
     if (model_)
         model_->Written(props_.Find(index)->Name(), ModelSeconds());
-    if (behaviour_)
-        behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
 }
 
 std::optional<std::string> Instrument::HandleFlash(const std::string &request)

@@ -59,21 +59,29 @@ int Mv31Behaviour::DigitCode(char key)
     return -1;
 }
 
-// The rms sum of the enabled generators (and the ringing while on hook), on a noise floor.
+// The rms sum of the enabled generators (and the ringing while on hook) on a
+// noise floor; with none enabled the interface hears the line's own signal (the
+// moving reading of 0.20 to 0.30 V).
 double Mv31Behaviour::Level(uint64_t nowUs) const
 {
     double power = kNoiseFloorV * kNoiseFloorV;
+    bool any = false;
     auto add = [&](const char *enable, const char *level) {
-        if (N(enable) != 0)
+        if (N(enable) != 0) {
             power += N(level) * N(level);
+            any = true;
+        }
     };
     add("TONEA.ENABLE", "TONEA.LEVEL");
     add("TONEB.ENABLE", "TONEB.LEVEL");
     add("NOISE.ENABLE", "NOISE.LEVEL");
     if (N("CPE.HOOKSWITCH") == 0)
         add("RING.ENABLE", "RING.LEVEL");
-    // a little drift: the moving reading's band 0.20..0.30 as +-0.2 %
-    const double drift = 1 + (Moving("MEASURE.LEVEL", nowUs, 0.25) - 0.25) * 0.04;
+    const double line = Moving("MEASURE.LEVEL", nowUs, 0.25);
+    if (!any)
+        return line;
+    // a little drift: the line signal's band 0.20..0.30 as +-0.2 %
+    const double drift = 1 + (line - 0.25) * 0.04;
     return std::round(std::sqrt(power) * drift * 1e6) / 1e6;
 }
 

@@ -68,8 +68,9 @@ class Mv31Instrument : public ::testing::Test
 TEST_F(Mv31Instrument, LevelFollowsTheGeneratorsAndHookTheHookSwitch)
 {
     Tick();
-    const double quiet = std::stod(sim.Display("labLevel"));
-    EXPECT_LT(quiet, 1.0); // mVrms: only the noise floor
+    const double line = std::stod(sim.Display("labLevel"));
+    EXPECT_GE(line, 200); // mVrms: no generator, the line's own signal
+    EXPECT_LE(line, 300);
     sim.SelectTab(mv31::Tones);
     Enter("txtTG(3)", "0.5");
     Click("chkTG(1)");
@@ -138,6 +139,7 @@ TEST_F(Mv31Instrument, FskBytesGoThroughTheBuffer)
     Click("chkTG(1)");
     EXPECT_TRUE(ShowsAfterTicks("labmisc(18)", Is("fsk ON")));
     EXPECT_TRUE(ShowsAfterTicks("labmisc(18)", Is("fsk off")));
+    Tick(); // the index of that tick was read before the sending ended
     EXPECT_EQ(sim.Display("txtTG(8)"), sim.Display("labmisc(16)"));
 }
 

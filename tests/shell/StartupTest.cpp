@@ -132,13 +132,10 @@ TEST_F(Startup, PanelSwitchOpensTheTypeOnePanelWhateverTheDevice)
 {
     // Not connected, so the device name tells no model: the switch must not ask for one.
     WriteIni("/dev/mvat-none4");
-    QString opened;
-    AnswerNextModal([&](QWidget *w) {
-        opened = w->objectName() + " / " + w->windowTitle();
-        w->close();
-    });
+    // Unattended ("/END"): the panel shows and closes at once, never waiting.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Run({"/hop", "/END"}), 0);
-    EXPECT_EQ(opened, "frmControl / MV-31 Control Panel");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("MV-31 Control Panel opened and closed"), std::string::npos);
 }
 
 TEST_F(Startup, ScriptsRunUnattendedAgainstTheSimulatedInstrument)

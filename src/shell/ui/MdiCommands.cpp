@@ -31,6 +31,7 @@
 #include "ChildPanelWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -217,7 +218,15 @@ void frmMDI::OpenControlPanelType(int Type)
             const size_t target = static_cast<size_t>(std::max(0, s->Record.TargetIndex));
             panel.SetDeviceController(&s->Main, target < s->Targets.size() ? s->Targets[target].TypeCode : 0);
         }
-        panel.exec();
+        if (Unattended) {
+            // An unattended run never waits for a window: the panel shows once and closes.
+            panel.show();
+            QCoreApplication::processEvents();
+            std::fprintf(stderr, "MV-31 Control Panel opened and closed (unattended run).\n");
+            panel.close();
+        } else {
+            panel.exec();
+        }
         break;
     }
     case 2:
