@@ -7,6 +7,7 @@
 #include "INIdata.h"
 #include "InitDeviceConnection.h"
 #include "LeadingNumber.h"
+#include "LinkConstants.h"
 #include "MiscStuff.h"
 #include "ProgramFolder.h"
 #include "ProgramSettings.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int Bauds[] = {9600, 19200, 38400, 57600, 115200};
+constexpr int ConnectAttempts = 2;
 
 bool AllDigits(const std::string &Text)
 {
@@ -93,12 +95,11 @@ CliDevice::~CliDevice()
     Comm.ClosePort();
 }
 
-int CliDevice::Connect(const CliOptions &Options)
+int CliDevice::PreparePort(const CliOptions &Options)
 {
     const std::string ini = FolderPath(folder_, "MvAt.ini");
-    CliPortChoice choice;
     std::string error;
-    if (!ChoosePort(Options.Port, ini, choice, error)) {
+    if (!ChoosePort(Options.Port, ini, choice_, error)) {
         std::cerr << "mvat: " << error << '\n';
         return CliStatus::Usage;
     }
@@ -111,27 +112,48 @@ int CliDevice::Connect(const CliOptions &Options)
             return CliStatus::Usage;
         }
     }
-    if (Options.Trace || choice.Map.TraceFrames)
+    if (Options.Trace || choice_.Map.TraceFrames)
         EnableFrameTrace(true);
-    Comm.SetPortMap(choice.Map);
-    Record.Port = choice.Port;
+    Comm.SetPortMap(choice_.Map);
+    Record.Port = choice_.Port;
     Record.TargetIndex = settings.TargetID;
+    Targets = ReadTargetList(FolderPath(TargetsFolder(folder_), "targets.dat"));
+    return CliStatus::Ok;
+}
+
+int CliDevice::Connect(const CliOptions &Options)
+{
+    if (const int status = PreparePort(Options))
+        return status;
     const std::string targetsFolder = TargetsFolder(folder_);
-    Targets = ReadTargetList(FolderPath(targetsFolder, "targets.dat"));
-    InitDeviceConnection(Main, Targets, targetsFolder, nullptr);
+    // An instrument that answered too late for the link's fixed waits (a busy
+    // machine, a busy instrument) gets one more chance; a port that did not
+    // open does not.
+    for (int attempt = 1; attempt <= ConnectAttempts; ++attempt) {
+        InitDeviceConnection(Main, Targets, targetsFolder, nullptr);
+        if ((Record.ErrorText.empty() && Comm.ConnectStatus()) ||
+            Record.ErrorText.rfind(Link::MsgNoPortOpened, 0) == 0)
+            break;
+        if (Options.Trace && attempt < ConnectAttempts)
+            std::cerr << "mvat: connecting again after: " << Record.ErrorText << '\n';
+    }
     if (qEnvironmentVariableIsSet("MVAT_TIMING"))
         std::cerr << "Connected after " << CliClockMs() << " ms" << std::endl;
     if (Record.ErrorText.empty() && Comm.ConnectStatus())
         return CliStatus::Ok;
 
-    const std::string device = choice.Map.Devices[choice.Port - 1];
-    std::cerr << "mvat: no connection on port " << choice.Port << " (" << device << "): "
+    std::cerr << "mvat: no connection on port " << choice_.Port << " (" << PortDevice() << "): "
               << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.") : Record.ErrorText)
               << '\n';
     if (EnvironmentRunning(folder_))
         std::cerr << "mvat: M.V. Atelier is running from " << folder_
                   << " and may hold the port; close it or choose another port with --port.\n";
     return CliStatus::Usage;
+}
+
+std::string CliDevice::PortDevice() const
+{
+    return choice_.Map.Devices[static_cast<size_t>(choice_.Port - 1)];
 }
 
 int CliDevice::AttachFlash()

@@ -37,6 +37,12 @@ public:
     explicit CliDevice(const std::string &ProgramFolder);
     ~CliDevice() override;
 
+    // Chooses the port and the speed and reads the target list without
+    // connecting; 0 or the exit status after a message.
+    int PreparePort(const CliOptions &Options);
+    // The device of the chosen port.
+    std::string PortDevice() const;
+    const std::string &ProgramFolder() const { return folder_; }
     // Connects as the environment does (same target choice). 0 when connected,
     // otherwise the exit status after the reason went to standard error.
     int Connect(const CliOptions &Options);
@@ -64,5 +70,6 @@ public:
 
 private:
     std::string folder_;
+    CliPortChoice choice_;
     bool failed_ = false;
 };

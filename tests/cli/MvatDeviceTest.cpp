@@ -124,6 +124,15 @@ TEST_F(MvatDevice, ProgramCommandsAnswerWithTheirStatus)
     }
 }
 
+TEST_F(MvatDevice, TraceShowsTheFramesAndSpeedSetsTheLine)
+{
+    const Outcome r = sim_->Mvat({"--trace", "--speed", "115200", "query", "?HS1"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("SPEED id=0 \"115200\"")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("\"?HS1\"")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("\"MV-31 System [")) << r.out.toStdString();
+}
+
 TEST(MvatUsage, UsageErrorsExitWith2AndOneLine)
 {
     const QStringList cases[] = {

@@ -17,6 +17,9 @@ struct ListingCase {
 
 class ProcessListingTest : public ::testing::TestWithParam<ListingCase> {};
 
+// Stable, readable test names: the case's own name.
+std::string ListingName(const ::testing::TestParamInfo<ListingCase> &Info) { return Info.param.name; }
+
 TEST_P(ProcessListingTest, CompilesToExactCode)
 {
     const ListingCase &c = GetParam();
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"ProcessControl", "STOP ME\nHALT 2.5\nRESUME 12\nHALT 3.5\n", "ZS0ZH2ZR12ZH4"},
         ListingCase{"Asm", "ASM {ZS0}\n", "ZS0"},
         ListingCase{"GosubAndReturn", "GOSUB L1\nLABEL L1\nRETURN\n", "SJIN15JUIN00021SR"},
-        ListingCase{"ExitProcess", "EXIT PROCESS\n", "ZS0"}));
+        ListingCase{"ExitProcess", "EXIT PROCESS\n", "ZS0"}),
+    ListingName);
 
 TEST(ProgramListingTest, StartProcessChoosesTheFirstBranch)
 {
@@ -164,7 +168,9 @@ TEST(ProgramListingTest, SystemPropertiesNeedSystemAccess)
     p.Source("main.src", "PROCESS P\nCAL.GAIN = 1\nEND PROCESS\n");
     for (const char *access : {"0", "1", "-2"}) {
         p.Option("SystemAccess", access);
-        EXPECT_EQ(p.Compile("D").errorLines.size(), 1u) << access;  // 1035
+        const auto lines = p.Compile("D").errorLines;
+        ASSERT_EQ(lines.size(), 1u) << access;
+        EXPECT_EQ(lines[0].rfind(" 1035 |", 0), 0u) << access << ": " << lines[0];
     }
     p.Option("SystemAccess", "-1");
     EXPECT_EQ(p.Compile("D").code, "BUF1X1TIN1HN4ZS0");

@@ -29,6 +29,13 @@ std::string Expected(int code, int line, const std::string &detail = "")
 
 class ErrorCodeTest : public ::testing::TestWithParam<ErrorCase> {};
 
+// Stable, readable test names: the error, its line and the case's place.
+std::string ErrorCaseName(const ::testing::TestParamInfo<ErrorCase> &Info)
+{
+    return "E" + std::to_string(Info.param.code) + "_Line" + std::to_string(Info.param.line) + "_" +
+           std::to_string(Info.index);
+}
+
 TEST_P(ErrorCodeTest, StopAtFirstWritesExactlyOneLine)
 {
     const ErrorCase &c = GetParam();
@@ -153,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "PROCESS P\nLOCAL NUMERIC X\nX = F234567890123456789012345678901234\nEND PROCESS\n",
                   1084, 5},
         ErrorCase{"SUB S\nGOSUB L\nEND SUB\n", 1085, 2},
-        ErrorCase{"FUNCTION NUMERIC F\nRETURN\nEND FUNCTION\n", 1085, 2}));
+        ErrorCase{"FUNCTION NUMERIC F\nRETURN\nEND FUNCTION\n", 1085, 2}),
+    ErrorCaseName);
 
 TEST(ErrorReportingTest, TargetErrorsNameTheProjectOrTargetFiles)
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct TokenCase {
 };
 
 class TokenizeLineTest : public ::testing::TestWithParam<TokenCase> {};
+
+// Stable, readable test names: the case's place and the letters and digits of its line.
+std::string TokenCaseName(const ::testing::TestParamInfo<TokenCase> &Info)
+{
+    std::string name = "Line" + std::to_string(Info.index) + "_";
+    for (const char *c = Info.param.line; *c && name.size() < 32; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
 
 TEST_P(TokenizeLineTest, SplitsLineIntoTypedTokens)
 {
@@ -70,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"; only a comment", false, 0, ""},
         TokenCase{"X = 1 # 2", true, 4, ""},
         TokenCase{"X = \xe9", true, 4, ""},
-        TokenCase{"X\r= 5", true, 0, "X/1"}));
+        TokenCase{"X\r= 5", true, 0, "X/1"}),
+    TokenCaseName);
 
 TEST(TokenizerTest, DotPrefixComesFromTheInnermostWith)
 {
