@@ -23,6 +23,19 @@ install_packages() {
   fi
 }
 
+# One locale with a decimal comma, so the number formatting tests run instead of skipping.
+ensure_comma_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if grep -q '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen >/dev/null
+}
+
 build() {
   if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -33,12 +46,14 @@ build() {
 case "${1:-}" in
   run)
     install_packages
+    ensure_comma_locale
     build
     shift
     exec build/bin/mvatelier "$@"
     ;;
   test)
     install_packages
+    ensure_comma_locale
     build
     cd build
     ctest --output-on-failure -j"$(nproc)"

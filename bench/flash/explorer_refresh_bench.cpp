@@ -69,5 +69,23 @@ int main()
             best = ms, bestLine = lineMs;
     }
     std::printf("best ratio %.3f (goal at most 1.25)\n", best / bestLine);
+
+    // The same reads by the client alone, without the window: what the link costs.
+    sim.ffs.SetReCache(true);
+    sim.ffs.ResetCounts();
+    QElapsedTimer clock;
+    clock.start();
+    int32_t count = 0;
+    sim.ffs.ReadDirectory(count);
+    for (int i = 0; i < count; ++i) {
+        bool status = false;
+        int32_t id = 0, offset = 0, length = 0, items = 0;
+        sim.ffs.ReadDirInfo(i, status, id, offset, length);
+        sim.ffs.ReadFileShort(id, items, 200);
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const clsFFS::CommandCounts c = sim.ffs.Counts();
+    const double lineMs = double(c.TxChars + c.RxChars) * 10.0 * 1000.0 / Baud;
+    std::printf("client alone: %8.0f ms  line %8.0f ms  ratio %.3f\n", ms, lineMs, ms / lineMs);
     return 0;
 }

@@ -96,6 +96,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     constexpr int kProgramTickMs = 2; // how often running programs get their turn
+    bool statusAsked = false;
     for (;;) {
         uint64_t now = NowUs();
         const uint64_t due = instrument.NextDueUs();
@@ -115,6 +116,10 @@ int main(int argc, char **argv)
             }
             else if (command == "break")
                 instrument.Break();
+            else if (command == "status")
+                statusAsked = true;
+            else if (!instrument.Command(command, now))
+                std::fprintf(stderr, "mvsim: unknown command %s\n", command.c_str());
         }
         const int hostBaud = pty.HostBaud();
         const auto heard = [&](int baud) { return cl.anyBaud || hostBaud == 0 || hostBaud == baud; };
@@ -124,6 +129,12 @@ int main(int argc, char **argv)
         for (const mvsim::OutChunk &chunk : instrument.TakeOutput(now))
             if (heard(chunk.baud))
                 pty.Write(chunk.bytes);
+        // Told once everything heard before the question has been answered.
+        if (statusAsked && instrument.NextDueUs() == UINT64_MAX && !pty.HasPendingOutput()) {
+            std::printf("STATUS %d\n", instrument.LineBaud());
+            std::fflush(stdout);
+            statusAsked = false;
+        }
     }
     instrument.Flush();
     pty.Close();

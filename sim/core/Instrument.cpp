@@ -39,6 +39,13 @@ Instrument::Instrument(InstrumentOptions options)
     model_ = MakeLineModel(opt_.target.name, props_, opt_.seed);
     if (model_)
         model_->QueueEvents(opt_.queuedEvents);
+    behaviour_ = MakeTypeBehaviour(opt_.target.type, props_, readings_);
+}
+
+bool Instrument::Command(const std::string &line, uint64_t nowUs)
+{
+    nowUs_ = std::max(nowUs_, nowUs);
+    return behaviour_ && behaviour_->Command(line, nowUs_ - startUs_);
 }
 
 Instrument::~Instrument() = default;

@@ -9,6 +9,7 @@
 #include "Readings.h"
 #include "SerialLine.h"
 #include "SimTarget.h"
+#include "TypeBehaviour.h"
 
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ public:
     void Break();
     // Writes what is not yet saved (property values).
     void Flush();
+    // A line of standard input for the instrument type (front-panel keys...); false when unknown.
+    bool Command(const std::string &line, uint64_t nowUs);
 
     // One request without its delimiter, the answer without it (nullopt: none).
     std::optional<std::string> Handle(const std::string &request, uint64_t nowUs);
@@ -114,6 +117,7 @@ private:
     int restartRequest_ = 0; // a program wrote the restart property: 1 restart, 2 into the boot loader
     std::string packet_;
     std::vector<FlashItem> itemCache_;
+    std::unique_ptr<TypeBehaviour> behaviour_; // the type's readings and write effects
 };
 
 } // namespace mvsim

@@ -109,7 +109,7 @@ std::string Instrument::PropertyValue(int index, std::string &error)
     if (model_ && model_->ReadNumber(name, ModelSeconds(), number, error))
         return error.empty() ? NumberText(number) : std::string();
     number = props_.Number(index); // after the model has brought its settings up to date
-    if (!SpecialNumber(name, number))
+    if (!SpecialNumber(name, number) && !(behaviour_ && behaviour_->Read(name, nowUs_ - startUs_, number)))
         readings_.Value(index, nowUs_ - startUs_, number);
     return NumberText(number);
 }
@@ -157,6 +157,8 @@ void Instrument::ModelWritten(int index)
 {
     if (model_)
         model_->Written(props_.Find(index)->Name(), ModelSeconds());
+    if (behaviour_)
+        behaviour_->Wrote(props_.Find(index)->Name(), nowUs_ - startUs_);
 }
 
 std::optional<std::string> Instrument::HandleFlash(const std::string &request)

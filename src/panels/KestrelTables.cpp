@@ -61,8 +61,7 @@ std::vector<PanelRow> ReadingsRows()
 {
     return {
         Reading("labReading(1)", "AC:", "MEASURE.LEVEL", 100, Level()),
-        Label("labReadingUnit", "Hz"),
-        Reading("labReading(2)", "", "MEASURE.FREQ", 101, "0.00"),
+        Reading("labReading(2)", "Hz", "MEASURE.FREQ", 101, "0.00"),
         List("cmbReadingUnits", "", "", 0, {"dBm", "dBV", "mVrms"}).Start(0),
         Reading("labReading(0)", "Volt:", "MEASURE.LINEVOLTAGE", 102, "0.00"),
         Reading("labReading(3)", "Curr:", "MEASURE.LOOPCURRENT", 103, "0.00"),

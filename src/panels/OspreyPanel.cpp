@@ -232,6 +232,9 @@ void OspreyPanel::OwnAnswer(const std::string &ResponseStr, int32_t IDnum, doubl
         boxes_.AppendBox("txtSystemInfo", names[IDnum - 801] + ResponseStr + "\n");
         break;
     }
+    case 824: // unquoted, so that Enter writes back the same text
+        View().SetText("txtSystemSetting(6)", UnquoteText(ResponseStr));
+        break;
     case 807:
         View().SetText("labSystemReading(0)", HexText(Value) + "h");
         break;

@@ -67,8 +67,7 @@ std::vector<PanelRow> ReadingsRows()
     return {
         Reading("labReading(1)", "AC:", "AC.MAINLEVEL", 100, Level()),
         List("cmbReadingAcUnits", "", "", 0, {"dBm", "dBV", "mVrms"}).Start(0),
-        Reading("labReading(2)", "", "AC.MAINFREQ", 101, "0.00"),
-        Label("labReadingHz", "Hz"),
+        Reading("labReading(2)", "Hz", "AC.MAINFREQ", 101, "0.00"),
         Reading("labReading(0)", "DC:", "DC.LEVEL", 102, "0.00"),
         Reading("labReading(7)", "", "DC.LINESTATE", 103, Names(0, {"no connect", "off hook", "on hook", "ringing"}),
                 "- -"),
@@ -302,7 +301,7 @@ PanelTab SystemTab()
         Box("txtSystemSetting(3)", "Funct:", "HALEXT.FUNCTION", 0, ShowRule{}).In(hal, 1),
         Box("txtSystemSetting(5)", "Value:", "HALEXT.FLOAT", 822, Plain()).In(hal, 1),
         Box("txtSystemSetting(4)", "Integer:", "HALEXT.INT", 823, Plain()).In(hal, 1),
-        TextBox("txtSystemSetting(6)", "str", "HALEXT.STRING", 824, AsIs()).In(hal, 1),
+        TextBox("txtSystemSetting(6)", "str", "HALEXT.STRING", 824).In(hal, 1),
         Box("txtSystemSetting(7)", "ID: High", "FILE.IDHIGH", 831, Plain()).In(file, 1),
         Box("txtSystemSetting(8)", "Low", "FILE.IDLOW", 830, Plain()).In(file, 1),
         Reading("labSystemReading(2)", "Exist", "FILE.EXIST", 832, Plain()).In(file, 1),

@@ -90,7 +90,7 @@ struct PanelRow {
     const char *Shows = "";    // where the reading is shown, when not in Control
     const char *Frame = "";    // frame caption the control is drawn in (layout only)
     const char *Unit = "";     // text after the control (layout only)
-    int Column = 0;            // column inside its frame (layout only)
+    int Column = 0;            // inside its frame: 1 or 2 side by side, 0 the whole width (layout only)
     bool Disabled = false;     // shown disabled, never enabled
 };
 

@@ -87,7 +87,11 @@ public:
     CommandEnabling();
 
     bool IsEnabled(Cmd c) const { return enabled_[static_cast<int>(c)]; }
-    void Set(Cmd c, bool on) { enabled_[static_cast<int>(c)] = on; }
+    // A rule sets a command's menu entry and its toolbar button together.
+    void Set(Cmd c, bool on) { enabled_[static_cast<int>(c)] = button_[static_cast<int>(c)] = on; }
+    // A toolbar button has a state of its own: SetTBstatus changes it alone.
+    bool IsButtonEnabled(Cmd c) const { return button_[static_cast<int>(c)]; }
+    void SetButton(Cmd c, bool on) { button_[static_cast<int>(c)] = on; }
 
     // The five routines. Each sets only the commands its rule names.
     void ForConnection(bool Connected, bool ProjectOpen);
@@ -105,6 +109,7 @@ public:
 
 private:
     std::array<bool, CmdCount> enabled_{};
+    std::array<bool, CmdCount> button_{};
 };
 
 // The command run by the toolbar button with Key (compared without regard to

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <limits>
 #include <locale>
 
@@ -26,9 +27,19 @@ TEST(LeadingNumber, IgnoresTheLocale)
         char do_decimal_point() const override { return ','; }
     };
     std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    // The C library's own numbers (strtod, sscanf) follow the C locale instead.
+    const std::string savedC = std::setlocale(LC_NUMERIC, nullptr);
+    const char *comma = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
+        if (!comma && std::setlocale(LC_NUMERIC, name))
+            comma = name;
     EXPECT_DOUBLE_EQ(LeadingNumber("2.5"), 2.5);
     EXPECT_DOUBLE_EQ(LeadingNumber("2,5"), 2);
+    EXPECT_DOUBLE_EQ(LeadingNumber("1.5e2"), 150);
+    std::setlocale(LC_NUMERIC, savedC.c_str());
     std::locale::global(saved);
+    if (!comma)
+        GTEST_SKIP() << "no decimal-comma C locale installed: only the stream locale was checked";
 }
 
 TEST(LeadingInteger, RoundsHalvesToEven)

@@ -168,7 +168,9 @@ TEST(ProgramListingTest, SystemPropertiesNeedSystemAccess)
     p.Source("main.src", "PROCESS P\nCAL.GAIN = 1\nEND PROCESS\n");
     for (const char *access : {"0", "1", "-2"}) {
         p.Option("SystemAccess", access);
-        EXPECT_EQ(p.Compile("D").errorLines.size(), 1u) << access;  // 1035
+        const auto lines = p.Compile("D").errorLines;
+        ASSERT_EQ(lines.size(), 1u) << access;
+        EXPECT_EQ(lines[0].rfind(" 1035 |", 0), 0u) << access << ": " << lines[0];
     }
     p.Option("SystemAccess", "-1");
     EXPECT_EQ(p.Compile("D").code, "BUF1X1TIN1HN4ZS0");

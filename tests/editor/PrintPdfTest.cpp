@@ -102,6 +102,7 @@ TEST(PrintPdf, FlashListingBodyAndFailedJob)
         const char *Body;
     } cases[] = {{false, "(not de"}, {true, "SYSTEM.APP"}}; // "fi" may come out as one ligature
     FlashListingText() = [] { return std::string("SYSTEM.APP\t4096\r\n"); };
+    bool noTool = false; // the failed job below needs no PDF tool
     for (const Case &c : cases) {
         Shell().ExplorerOpen = c.ExplorerOpen;
         QPrinter printer(QPrinter::HighResolution);
@@ -109,8 +110,10 @@ TEST(PrintPdf, FlashListingBodyAndFailedJob)
         printer.setOutputFileName(dir.filePath("listing.pdf"));
         PrintOn(printer, 1, false, 1);
         const QString text = RunTool("pdftotext", {"-layout", dir.filePath("listing.pdf"), "-"});
-        if (text.isEmpty())
-            GTEST_SKIP() << "pdftotext not available";
+        if (text.isEmpty()) {
+            noTool = true;
+            continue;
+        }
         EXPECT_TRUE(text.contains("Flash File Contents"));
         EXPECT_TRUE(text.contains(c.Body)) << c.Body << text.toStdString();
     }
@@ -124,6 +127,8 @@ TEST(PrintPdf, FlashListingBodyAndFailedJob)
     PrintOn(printer, 1, false, 1);
     ASSERT_EQ(fx.Prompts.size(), 1u);
     EXPECT_EQ(fx.Prompts[0].Title, "Print");
+    if (noTool)
+        GTEST_SKIP() << "pdftotext not available: only the failed job was checked";
 }
 
 } // namespace

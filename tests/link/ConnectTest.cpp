@@ -64,7 +64,8 @@ TEST(Connect, StoredIndexBeyondTheListTriesTheLastTargetThenFindsTheDevice)
     ASSERT_GE(s.splash.shown.size(), 3u);
     EXPECT_EQ(s.splash.shown[0], (std::vector<int>{0, 0, 0, 2}));
     EXPECT_EQ(s.splash.shown[1], (std::vector<int>{2, 0, 0, 0}));
-    const int expected = ChooseTargetVersion(s.targets, s.comm.DeviceName(), 0);
+    ASSERT_EQ(s.comm.DeviceName(), "MV-31 Sim [4.10]");
+    const int expected = 1; // MV-31 4.00, the nearest version at or below 4.10
     EXPECT_EQ(s.record.TargetIndex, expected);
     EXPECT_EQ(s.splash.shown.back()[expected], TargetEntry::Connected);
     EXPECT_EQ(s.record.HalFile, s.folder.Targets() + s.targets[expected].HalFile);

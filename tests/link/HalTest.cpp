@@ -135,18 +135,18 @@ TEST_F(Hal, RequestStrings)
         {"SYSTEM.RESET", int64_t(-70000), ">HN13=-70000"},
         {"DATA.ADDSTRING", std::string("a\"b"), ">HS57=\"a\"b\""}, // inner marks not doubled
     };
+    // The instrument keeps what was set, within its range (checked before the
+    // rows below restart it through SYSTEM.RESET).
+    hal.HOPset("SYSTEM.VTRIM", 1000, &r, 1);
+    hal.HOPget("SYSTEM.VTRIM", &r, 2);
+    ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == 2; }));
+    EXPECT_EQ(r.Answers[1].Response, "255");
     for (const Row &row : sets)
         EXPECT_EQ(SentBy([&] { hal.HOPset(row.name, row.value, &r, 1); }), row.frame) << row.frame;
     EXPECT_EQ(SentBy([&] { hal.HOPget("Measure.Source", &r, 1); }), "?HN16");
     EXPECT_FALSE(hal.DataType);
     EXPECT_EQ(SentBy([&] { hal.HOPget("SYSTEM.SOFTID", &r, 1); }), "?HS1");
     EXPECT_TRUE(hal.DataType);
-    // The instrument keeps what was set, within its range.
-    r.Answers.clear();
-    hal.HOPset("SYSTEM.VTRIM", 1000, &r, 1);
-    hal.HOPget("SYSTEM.VTRIM", &r, 2);
-    ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == 2; }));
-    EXPECT_EQ(r.Answers[1].Response, "255");
 }
 
 TEST_F(Hal, ClampsToTheMinimumFirstThenToTheMaximum)

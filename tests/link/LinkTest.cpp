@@ -251,11 +251,11 @@ TEST(LinkTimeout, TickWrapDoesNotTimeOutEarly)
 {
     LinkSim sim({QStringLiteral("--throttle")});
     ASSERT_EQ(sim.result, "");
-    uint32_t fake = 0xFFFFFF00u;
+    uint32_t fake = 0xFFFFFFCDu;
     SetTickSource([&] { return fake; });
     Recorder r;
-    sim.comm.SendPacket(SlowQuery(), true, &r, 1); // sent 256 ms before the wrap
-    fake = 0x00000100u;                            // 512 ms later, past the wrap
+    sim.comm.SendPacket(SlowQuery(), true, &r, 1); // its deadline lies past the wrap
+    fake = 0xFFFFFFF0u; // held just before the wrap while the answer comes
     const bool answered = WaitUntil([&] { return !r.Answers.empty(); });
     SetTickSource(nullptr);
     ASSERT_TRUE(answered);
@@ -294,11 +294,16 @@ TEST(LinkTimeout, UnansweredRequestTimesOutSoonAfterItsPacketHasLeft)
         ASSERT_EQ(sim.comm.CommBaud(), "9600");
         sim.comm.SetRxPacketTimeout(0.5f);
         Recorder r;
+        QElapsedTimer clock;
+        qint64 lastAnswerMs = -1; // when the answer just before the unanswered request came
+        r.OnAnswer = [&](const Answer &a) {
+            if (a.IDnum == 100)
+                lastAnswerMs = clock.elapsed();
+        };
         size_t chars = 0;
         for (int i = 0; i < row.burst; ++i, chars += LongQuery().size() + 1)
             sim.comm.SendPacket(LongQuery(), true, &r, i);
         sim.comm.SendPacket("?HN17", true, &r, 100);
-        QElapsedTimer clock;
         clock.start();
         sim.comm.SendPacket(Unanswered, true, &r, 101);
         ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == size_t(row.burst) + 2; }, 30000)) << row.what;
@@ -309,22 +314,33 @@ TEST(LinkTimeout, UnansweredRequestTimesOutSoonAfterItsPacketHasLeft)
         EXPECT_EQ(r.Answers.back().Error, Link::MsgTimeout);
         const qint64 lineMs = row.lineIsSlow ? qint64(chars + 11) * 10 * 1000 / 9600 : 0;
         EXPECT_GE(elapsed, lineMs + 500) << row.what;
-        EXPECT_LT(elapsed, lineMs + 500 + 2500) << row.what;
+        // By then its packet had long left: the timeout follows within its own time and
+        // a few timer ticks, however slowly the burst went.
+        ASSERT_GE(lastAnswerMs, 0) << row.what;
+        EXPECT_LT(elapsed - lastAnswerMs, 500 + 1500) << row.what;
     }
 }
 
 // A steady clock shifted so that the tick counter stands where a machine up
 // for weeks has it.
-struct ShiftedTicks {
-    explicit ShiftedTicks(uint32_t Offset)
+class ShiftedTicks
+{
+  public:
+    explicit ShiftedTicks(uint32_t Offset) : offset_(Offset)
     {
-        SetTickSource([Offset] {
-            using namespace std::chrono;
-            return Offset + static_cast<uint32_t>(
-                                duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-        });
+        SetTickSource([this] { return offset_ + Real(); });
     }
     ~ShiftedTicks() { SetTickSource(nullptr); }
+    // Moves the counter so that it reads Value now.
+    void Place(uint32_t Value) { offset_ = Value - Real(); }
+
+  private:
+    static uint32_t Real()
+    {
+        using namespace std::chrono;
+        return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    uint32_t offset_;
 };
 
 TEST(LinkTimeout, UnansweredRequestTimesOutWhereverTheTickCounterStands)
@@ -333,16 +349,18 @@ TEST(LinkTimeout, UnansweredRequestTimesOutWhereverTheTickCounterStands)
     const uint32_t real = TickCount();
     const struct {
         const char *what;
-        uint32_t offset;
+        bool wrapAfterSend; // the counter wraps 100 ms after the request is sent
     } rows[] = {
-        {"upper half of the counter", 0x90000000u - real},
-        {"counter wraps meanwhile", 0u - real - 1500u},
+        {"upper half of the counter", false},
+        {"counter wraps meanwhile", true},
     };
     for (const auto &row : rows) {
-        ShiftedTicks ticks(row.offset);
+        ShiftedTicks ticks(0x90000000u - real);
         LinkSim sim;
         ASSERT_EQ(sim.result, "") << row.what;
         sim.comm.SetRxPacketTimeout(0.3f);
+        if (row.wrapAfterSend)
+            ticks.Place(0u - 100u); // forward from the upper half, so the line looks idle
         Recorder r;
         sim.comm.SendPacket(Unanswered, true, &r, 1);
         ASSERT_TRUE(WaitUntil([&] { return !r.Answers.empty(); }, 5000)) << row.what;

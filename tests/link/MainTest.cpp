@@ -177,7 +177,8 @@ TEST_F(MainShared, LoadPiecesWithTheLastOneEmptyOrShort)
 
 TEST_F(MainShared, RunFromMemoryResetsStartsTheLauncherAndTheChosenVtp)
 {
-    ASSERT_TRUE(dev_->main.Program_MemoryLoad(WriteProgram("x\r\n")));
+    // A jump to itself: a VTP running it stays running.
+    ASSERT_TRUE(dev_->main.Program_MemoryLoad(WriteProgram("JUIN00000\r\n")));
     Settle();
     struct Row {
         RunSettings settings;
@@ -200,7 +201,7 @@ TEST_F(MainShared, RunFromMemoryResetsStartsTheLauncherAndTheChosenVtp)
     EXPECT_TRUE(dev_->ui.Boxes.empty());
     std::string state;
     ASSERT_TRUE(dev_->main.SyncQuery("?VN403", state));
-    EXPECT_NE(LeadingNumber(state), 0.0); // VTP 4 runs
+    EXPECT_EQ(state, "1"); // VTP 4 runs
     dev_->main.Program_Control(6, 0, 0);
     Settle();
 }

@@ -15,7 +15,10 @@ ChildPanelSim::ChildPanelSim(int Type, const QStringList &SimArgs)
     comm.SetSimArguments(SimArgs);
     comm.SetDeviceFile(folder.CommFile((model + "_comm.dat").c_str()));
     comm.SetCommPort(1);
-    result = comm.InitializeDeviceComm();
+    // a busy machine may start the simulator too slowly for the first verification
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if ((result = comm.InitializeDeviceComm()).empty())
+            break;
     comm.SetConnectStatus(result.empty());
     hal.SetCommDevice(&comm);
     // the HAL version is asked with a fixed 200 ms wait: a busy machine may need another try

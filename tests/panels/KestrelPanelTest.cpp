@@ -218,6 +218,33 @@ TEST_F(KestrelPanelTest, WritesRefreshTheTabAndToneBoxesIgnoreText)
     }
 }
 
+TEST_F(KestrelPanelTest, ButtonsSendTheirRequestsWithoutRefresh)
+{
+    Select(kestrel::FskMfGen);
+    W().Control<QLineEdit>("txtFskSetting(2)")->setText("AB 1");
+    const std::vector<std::string> refresh = [&] {
+        std::vector<std::string> out;
+        for (const ReadStep &s : kestrel::Spec().Tabs[kestrel::FskMfGen].Refresh)
+            out.push_back(sim_->Read(s.Property, s.Id));
+        return out;
+    }();
+    for (const char *button : {"cmdFskCmd(5)", "cmdFskCmd(6)"}) { // "Add String" and "Add Hex S"
+        trace.Clear();
+        QTest::mouseClick(W().Control(button), Qt::LeftButton);
+        ASSERT_TRUE(sim_->Settle());
+        std::vector<std::string> expected = {">HS" + sim_->Read("DATA.ADDSTRING", 1).substr(3, 3) + "=\"AB 1\"#1"};
+        expected.insert(expected.end(), refresh.begin(), refresh.end());
+        EXPECT_EQ(trace.Requests(), expected) << button;
+    }
+    // "Get Hex String" shows the answer as it is, then reads the read index only
+    Select(kestrel::FskDCapture);
+    QTest::mouseClick(W().Control("cmdDcCap"), Qt::LeftButton);
+    ASSERT_TRUE(sim_->Settle());
+    EXPECT_EQ(trace.Requests(), sim_->Reads({{"DCCAP.HEXSTRING", 545}, {"DCCAP.READINDEX", 542}}));
+    EXPECT_EQ(sim_->Shown("labDcCapReading(2)").size(), 18u); // the quoted 16 hex digits
+    EXPECT_EQ(sim_->Shown("txtDcCapSetting(2)"), "8");
+}
+
 TEST_F(KestrelPanelTest, ErrorsAreCountedAndTheFourthHaltsPolling)
 {
     sim_->comm.SetConnectStatus(false); // every request is refused at once

@@ -166,6 +166,7 @@ TEST_F(OspreyPanelTest, ReadingsAndButtonsShowWhatTheTablesSay)
         {"3", 103, "labReading(7)", "ringing"},    {"0", 201, "labAcDcReading(1)", "Reversed"},
         {"1", 201, "labAcDcReading(1)", "Normal"}, {"255", 808, "labSystemReading(1)", "FFh"},
         {"17", 626, "labCapReading(2)", "17"},     {"47.25", 102, "labReading(0)", "47.25"},
+        {"\"a \"\"b\"\"\"", 824, "txtSystemSetting(6)", "a \"b\""},
     };
     for (const Case &c : cases) {
         engine.InputSocket(c.answer, c.id, "");

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace
@@ -81,11 +82,17 @@ PanelSim::PanelSim(const QStringList &SimArgs, const char *Version) : folder({QS
     comm.SetSimArguments(args);
     comm.SetDeviceFile(folder.CommFile((std::string(Version) + "_comm.dat").c_str()));
     comm.SetCommPort(1);
-    result = comm.InitializeDeviceComm();
-    comm.SetConnectStatus(result.empty());
     hal.SetCommDevice(&comm);
-    if (result.empty())
-        result = hal.SetDeviceFile(folder.Targets() + Version + "_hal.dat");
+    // The link's identity and HAL version checks wait fixed times; on a loaded
+    // machine a fresh simulator may answer too late, so a failed start is retried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = comm.InitializeDeviceComm();
+        comm.SetConnectStatus(result.empty());
+        if (result.empty())
+            result = hal.SetDeviceFile(folder.Targets() + Version + "_hal.dat");
+        if (result.empty())
+            break;
+    }
 }
 
 PanelSim::~PanelSim()
@@ -119,4 +126,40 @@ int PanelSim::Index(const std::string &Name) const
 void PanelSim::SimCommand(const char *Line)
 {
     comm.SimCommand(Line);
+}
+
+std::string PanelSim::Frame(const std::string &Named) const
+{
+    const char op = Named[0];
+    const size_t end = Named.find_first_of("=#");
+    const std::string name = Named.substr(1, end - 1);
+    int type = 0, access = 0;
+    bool sys = false;
+    float lo = 0, hi = 0;
+    if (!hal.GetHOPinfo(name, type, sys, access, lo, hi))
+        return "unknown " + name;
+    return std::string(1, op) + "H" + (type ? "S" : "N") + std::to_string(Index(name)) + Named.substr(end);
+}
+
+std::string PanelSim::Display(const std::string &Name)
+{
+    QWidget *w = Control(Name);
+    if (!w)
+        return "no control " + Name;
+    if (w->inherits("QComboBox") || w->inherits("QCheckBox")) {
+        PanelWidgets &v = panel->Widgets();
+        return w->inherits("QComboBox") ? v.ListText(Name) : std::to_string(v.CheckState(Name));
+    }
+    if (w->property("Red").isValid())
+        return w->property("Red").toBool() ? "red" : "black";
+    return Shown(Name);
+}
+
+void PanelSim::SelectTab(int Tab)
+{
+    QTabWidget *tabs = panel->Widgets().Tabs();
+    if (tabs->currentIndex() == Tab)
+        tabs->setCurrentIndex(Tab == 0 ? 1 : 0);
+    tabs->setCurrentIndex(Tab);
+    Settle();
 }

@@ -66,7 +66,8 @@ TEST(Splash, AboutBoxShowsTheConnectedTarget)
     bool unlocked = false;
     about.OnCodeWord = [&] { unlocked = true; };
     QPushButton *ok = about.findChild<QPushButton *>("cmdOK");
-    QTest::qWait(50); // activation empties the typed text
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about)); // activation empties the typed text
     ok->setFocus();
     QTest::keyClicks(ok, "qelmor");
     EXPECT_EQ(about.TypedText(), "qelmor");

@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +38,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Processes events until Done or the time is up.
+bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > TimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 // A program folder with the installed data and mvsim, the main window wired
 // to the project commands as start-up does, and the prompts answered from a list.
@@ -109,9 +124,17 @@ protected:
         r.FfsFile = File("targets/mv31v4_ffs.dat");
         r.VtpFile = File("targets/mv31v4_vtp.dat");
         session.Main.SetUi(mdi.get());
-        session.Main.Init_DeviceCommunications();
-        session.Main.Init_GetDeviceInfo(0);
+        // On a heavily loaded machine the link may time out while the identity
+        // is read: connect again, as the user would with the Init button.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            session.Main.Init_DeviceCommunications();
+            session.Main.Init_GetDeviceInfo(0);
+            if (WaitFor([&] { return r.SoftwareVersion.find('[') != std::string::npos; }, 5000) &&
+                session.Comm.ConnectStatus())
+                break;
+        }
         ASSERT_TRUE(session.Comm.ConnectStatus()) << r.ErrorText;
+        ASSERT_NE(r.SoftwareVersion.find('['), std::string::npos) << r.SoftwareVersion;
         mdi->EnableForConnection(true);
     }
 
@@ -329,6 +352,7 @@ TEST_F(FirstDay, SourceAddedAsNewCompilesAtOnce)
 TEST_F(FirstDay, ClickOnAnErrorPutsTheFocusIntoTheSourceAtItsLine)
 {
     mdi->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
     OpenProject(Sample("dialtone"));
     TypeLine("X = 1 +");
     Compile(0);
@@ -338,13 +362,72 @@ TEST_F(FirstDay, ClickOnAnErrorPutsTheFocusIntoTheSourceAtItsLine)
         if (list->item(i)->text().startsWith("Line:  "))
             row = i;
     ASSERT_GE(row, 0);
+    // The compiler's progress window took the activation: back to the main window.
+    mdi->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
+    frmCstatus::Instance().ShowInMain();
     list->setFocus();
-    QTRY_VERIFY(list->hasFocus());
+    ASSERT_TRUE(WaitFor([&] { return list->hasFocus(); }));
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    QTRY_VERIFY(SourceWindow()->Editor()->hasFocus());
+    ASSERT_TRUE(WaitFor([] { return SourceWindow()->Editor()->hasFocus(); }));
     EXPECT_EQ(SourceWindow()->LineText().toStdString().rfind("Line: ", 0), 0u);
     EXPECT_GT(SourceWindow()->Editor()->SelectionLength(), 0u);
+}
+
+TEST_F(FirstDay, SourceAloneFillsTheWorkAreaAndGoesToALine)
+{
+    OpenProject(Sample("counter"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(SourceWindow()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->geometry(), QRect(QPoint(0, 0), mdi->MdiArea()->viewport()->size()));
+
+    // Edit > Go to Line... (Ctrl+G): the caret at the start of the line typed.
+    QAction *goTo = mdi->findChild<QAction *>("mnuEditGoTo");
+    ASSERT_NE(goTo, nullptr);
+    EXPECT_EQ(goTo->shortcut().toString(), "Ctrl+G");
+    ASSERT_TRUE(WaitFor([&] { return goTo->isEnabled(); }));
+    AnswerNextModal([](QWidget *w) {
+        auto *box = qobject_cast<QInputDialog *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Go to Line");
+        box->setIntValue(5);
+        box->accept();
+    });
+    // Typed in the source text, as a user does.
+    mdi->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi.get()));
+    SourceWindow()->Editor()->setFocus();
+    ASSERT_TRUE(WaitFor([] { return SourceWindow()->Editor()->hasFocus(); }));
+    QTest::keyClick(SourceWindow()->Editor(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(SourceWindow()->Editor()->CaretLine(), 5);
+    EXPECT_EQ(SourceWindow()->LineText(), "Line: 5");
+    EXPECT_EQ(SourceWindow()->Editor()->SelectionLength(), 0u);
+}
+
+TEST_F(FirstDay, FindWindowStaysOffTheMatch)
+{
+    mdi->move(0, 0);
+    OpenProject(Sample("counter"));
+    SourceEditor *editor = SourceWindow()->Editor();
+    const size_t at = editor->Text8().find("SECS = SECS + 1");
+    ASSERT_NE(at, std::string::npos);
+    editor->SelectRange(at, at + 4);
+    mdi->RunCommand(Cmd::Find);
+    QWidget *find = mdi->findChild<QWidget *>("frmFind");
+    if (!find)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmFind" && w->isVisible())
+                find = w;
+    ASSERT_NE(find, nullptr);
+    auto matchRect = [&] {
+        const long pos = static_cast<long>(editor->SelectionStart());
+        const int x = static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+        const int y = static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
+        return QRect(editor->viewport()->mapToGlobal(QPoint(x, y)), QSize(30, 12));
+    };
+    EXPECT_FALSE(find->frameGeometry().intersects(matchRect())) << find->frameGeometry().y() << " " << matchRect().y();
+    find->close();
 }
 
 TEST_F(FirstDay, NewSampleProjectsCompileAndRun)
@@ -371,7 +454,7 @@ TEST_F(FirstDay, NewSampleProjectsCompileAndRun)
             std::string reply;
             return session.Main.SyncQuery(c.query, reply) ? std::atof(reply.c_str()) : -1.0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(c.done(value()), 20000);
+        ASSERT_TRUE(WaitFor([&] { return c.done(value()); }, 20000));
     }
     std::string level, peak;
     ASSERT_TRUE(session.Main.SyncQuery("?GN10002", level));

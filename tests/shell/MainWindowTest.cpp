@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -163,8 +164,7 @@ TEST_F(MainWindow, ActivityIndicatorsLastUntilTheNextTick)
     EXPECT_EQ(mdi->PanelText(4), "Rx");
     // The real timer clears them too, without further traffic.
     mdi->StartTimer();
-    QTest::qWait(450);
-    EXPECT_EQ(mdi->PanelText(3), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mdi->PanelText(3).isEmpty(); }, 5000));
     mdi->StopTimer();
 }
 
@@ -271,8 +271,14 @@ TEST_F(MainWindow, PrintButtonFollowsTheActiveView)
 {
     // Nothing is printed and nothing asked when neither source nor explorer is active.
     Shell().ActiveView = ActiveViewNone;
+    int asked = 0;
+    QPointer<QTimer> watch = AnswerNextModal([&](QWidget *w) {
+        ++asked;
+        w->close();
+    });
     mdi->RunCommand(Cmd::PrintButton);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(asked, 0);
+    delete watch;
     mdi->SourceFocusChanged(true);
     EXPECT_EQ(Shell().ActiveView, ActiveViewSource);
     EXPECT_TRUE(Button("Print")->isEnabled());
@@ -286,38 +292,46 @@ TEST_F(MainWindow, UnknownDeviceChoiceFourOpensNoPanel)
 {
     QString asked;
     int boxes = 0;
+    QPointer<QTimer> watch;
     AnswerNextModal([&](QWidget *w) {
         auto *box = qobject_cast<QInputDialog *>(w);
         ASSERT_NE(box, nullptr);
         asked = box->labelText();
+        // A panel (or its "not available" note) would open a second modal window.
+        watch = AnswerNextModal([&](QWidget *second) {
+            ++boxes;
+            second->close();
+        });
         box->setTextValue("4");
         box->accept();
     });
     mdi->RunCommand(Cmd::ControlPanel);
     EXPECT_EQ(asked, "Unknown device.  Select one:\n1=MV-31, 2=MV-4410(Kestrel), 3=MV-6620(Osprey)");
-    // A panel (or its "not available" note) would have opened a second modal window.
-    QTimer *watch = AnswerNextModal([&](QWidget *w) {
-        ++boxes;
-        w->close();
-    });
-    QTest::qWait(100);
     EXPECT_EQ(boxes, 0);
     delete watch;
+    QCoreApplication::processEvents();
+    int shown = 0; // nor a window that is not modal
+    for (QWidget *w : QApplication::topLevelWidgets())
+        shown += w->isVisible() && w != mdi.get() && !qobject_cast<QInputDialog *>(w);
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(MainWindow, CancelledFileDialogGivesEmptyPathAndName)
 {
-    AnswerNextModal([](QWidget *w) {
+    QString shown;
+    QPointer<QTimer> answer = AnswerNextModal([&](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "Save Project File");
+        shown = dialog->windowTitle();
         dialog->reject();
     });
     std::string path = "old", title = "demo";
     EXPECT_FALSE(mdi->GetFileDialogName("/tmp", "Project Files (*.prj)|*.prj", path, title, false,
                                         "Save Project File"));
+    EXPECT_EQ(shown, "Save Project File");
     EXPECT_EQ(path, "");
     EXPECT_EQ(title, "");
+    delete answer; // never left to answer a later test's window
 }
 
 TEST_F(MainWindow, RecentMenuAndCaption)

@@ -32,16 +32,29 @@ protected:
 
     std::string Ini() const { return (folder + "/MvAt.ini").toStdString(); }
 
+    // The file as another editor might leave it: LF line ends, no "TargetID" and a stray
+    // line, so a rewrite by the program is told apart from the file as written here.
     void WriteIni(const std::string &port4)
     {
-        const std::string text = "[GENERAL]\r\nLeft=600\r\nTop=450\r\nWidth=9000\r\nHeight=6000\r\nState=0\r\n"
-                                 "InHelp=0\r\n\r\n[DEVICE]\r\nPort=4\r\nNomSpeed=3\r\nTargetID=0\r\n\r\n"
-                                 "[RECENT]\r\nProject1=/nowhere/a.prj\r\nProject2=-\r\nProject3=-\r\n"
-                                 "Project4=-\r\n\r\n[WATCH]\r\nWinPos= 100 | 200 | 5000 | 3000\r\n"
-                                 "NumWatch=1\r\nWatch1= -1 | V2:7 | Counter\r\n\r\n[PORTS]\r\n"
-                                 "Port1=/dev/mvat-none1\r\nPort2=/dev/mvat-none2\r\nPort3=/dev/mvat-none3\r\n"
-                                 "Port4=" + port4 + "\r\nTraceFrames=0\r\n";
+        const std::string text = "[GENERAL]\nLeft=600\nTop=450\nWidth=9000\nHeight=6000\nState=0\n"
+                                 "InHelp=0\nStray=1\n\n[DEVICE]\nPort=4\nNomSpeed=3\n\n"
+                                 "[RECENT]\nProject1=/nowhere/a.prj\nProject2=-\nProject3=-\n"
+                                 "Project4=-\n\n[WATCH]\nWinPos= 100 | 200 | 5000 | 3000\n"
+                                 "NumWatch=1\nWatch1= -1 | V2:7 | Counter\n\n[PORTS]\n"
+                                 "Port1=/dev/mvat-none1\nPort2=/dev/mvat-none2\nPort3=/dev/mvat-none3\n"
+                                 "Port4=" + port4 + "\nTraceFrames=0\n";
         ASSERT_TRUE(WriteFileReplacing(Ini(), text));
+    }
+
+    // The program wrote the file again: CR LF line ends, the missing key, no stray line.
+    void ExpectRewritten() const
+    {
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(Ini(), text));
+        EXPECT_EQ(text.find("Stray"), std::string::npos);
+        EXPECT_NE(text.find("\r\nTargetID="), std::string::npos);
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "line end without CR at " << at;
     }
 
     std::string Sim() const { return "sim:1:" + (folder + "/simstate").toStdString(); }
@@ -67,6 +80,7 @@ TEST_F(Startup, EndWithoutConnectionWritesTheSettingsBackWhole)
     EXPECT_EQ(GPPS("GENERAL", "InHelp", "", ini), "0");
     EXPECT_EQ(GPPS("DEVICE", "Port", "", ini), "4");
     EXPECT_EQ(GPPS("DEVICE", "NomSpeed", "", ini), "3"); // kept without a connection
+    EXPECT_EQ(GPPS("DEVICE", "TargetID", "", ini), "0");
     EXPECT_EQ(GPPS("RECENT", "Project1", "", ini), "/nowhere/a.prj");
     EXPECT_EQ(GPPS("WATCH", "WinPos", "", ini), " 100 | 200 | 5000 | 3000");
     EXPECT_EQ(GPPS("WATCH", "Watch1", "", ini), " -1 | V2:7 | Counter");
@@ -76,6 +90,7 @@ TEST_F(Startup, EndWithoutConnectionWritesTheSettingsBackWhole)
     std::string text;
     ASSERT_TRUE(ReadWholeFile(ini, text));
     EXPECT_EQ(text.rfind("[GENERAL]\r\nLeft=", 0), 0u);
+    ExpectRewritten();
 }
 
 TEST_F(Startup, SecondCopyEndsWithoutTouchingTheSettings)
@@ -117,9 +132,13 @@ TEST_F(Startup, PanelSwitchOpensTheTypeOnePanelWhateverTheDevice)
 {
     // Not connected, so the device name tells no model: the switch must not ask for one.
     WriteIni("/dev/mvat-none4");
-    testing::internal::CaptureStderr();
+    QString opened;
+    AnswerNextModal([&](QWidget *w) {
+        opened = w->objectName() + " / " + w->windowTitle();
+        w->close();
+    });
     EXPECT_EQ(Run({"/hop", "/END"}), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("control panel for the MV-31"), std::string::npos);
+    EXPECT_EQ(opened, "frmControl / MV-31 Control Panel");
 }
 
 TEST_F(Startup, ScriptsRunUnattendedAgainstTheSimulatedInstrument)
@@ -128,6 +147,9 @@ TEST_F(Startup, ScriptsRunUnattendedAgainstTheSimulatedInstrument)
     WriteScript("good.acx", "; a comment line is skipped\r\ndeletefile | 12 | 15\r\n");
     EXPECT_EQ(Run({"/END", "/ACX", "good.acx"}), 0);
     EXPECT_EQ(GPPS("DEVICE", "Port", "", Ini()), "4");
+    EXPECT_EQ(GPPS("PORTS", "Port4", "", Ini()), Sim());
+    EXPECT_EQ(GPPS("DEVICE", "TargetID", "", Ini()), "1"); // the target that matched: MV-31 4.00
+    ExpectRewritten();
 
     const std::string bad = WriteScript("bad.acx", "DELETEFILE|12\r\nDELETEFILE|0\r\nDELETEFILE|13\r\n");
     testing::internal::CaptureStderr();

@@ -78,17 +78,18 @@ TEST_F(MvsimPty, SpeedChangeNeedsTheHostToFollow)
 {
     Launch({"--type", "3"});
     port.Send("SPD4\r");
-    EXPECT_EQ(port.Drain(200), ""); // no answer to a speed command
+    ASSERT_TRUE(sim.WaitForLineBaud(115200));
+    EXPECT_EQ(port.Drain(0), ""); // no answer to a speed command
     EXPECT_EQ(port.Ask("?T", 500), "<timeout>"); // the host still talks at 9600
     port.SetBaud(115200);
     EXPECT_EQ(port.Ask("?T"), "MVOK");
     port.Send("SPD0\r");
-    port.Drain(100);
+    ASSERT_TRUE(sim.WaitForLineBaud(9600));
     port.SetBaud(9600);
     EXPECT_EQ(port.Ask("?T"), "MVOK");
     // left at another speed, a break brings it back to the initial one
     port.Send("SPD2\r");
-    port.Drain(100);
+    ASSERT_TRUE(sim.WaitForLineBaud(38400));
     sim.Command("break");
     EXPECT_EQ(AskUntil("?T", "MVOK"), "MVOK");
 }
@@ -107,7 +108,7 @@ TEST_F(MvsimPty, BootLoaderDialogueAfterRestartIntoIt)
     };
     EXPECT_FALSE(line("CGPI").empty());
     port.Send("CCB4\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the host's pause before it switches
+    ASSERT_TRUE(sim.WaitForLineBaud(115200)); // the host switches once the boot loader has
     port.SetBaud(115200);
     EXPECT_EQ(AskUntil("CGPI", "ABL1 MV BOOT 1.0"), "ABL1 MV BOOT 1.0");
     EXPECT_EQ(line("CLDP"), "OK");
@@ -137,8 +138,12 @@ TEST_F(MvsimPty, FaultsRepeatWithTheSeed)
         for (int i = 0; i < 60; ++i)
             requests += "?HN27\r";
         port.Send(requests);
-        for (std::string more = port.Drain(400); !more.empty(); more = port.Drain(400))
-            run += more;
+        // Twice: the first question may overtake requests still on their way.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(sim.IdleLineBaud(), 9600);
+            for (std::string more = port.Drain(20); !more.empty(); more = port.Drain(20))
+                run += more;
+        }
         port.Close();
         sim.Stop();
     }

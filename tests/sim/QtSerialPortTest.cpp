@@ -34,6 +34,7 @@ TEST(QtSerialPortOnMvsim, OpensTalksAndFollowsSpeedChanges)
     EXPECT_EQ(Ask(port, "?N"), "\"MV-31 Sim [4.10]\"");
     port.write("SPD3\r");
     port.waitForBytesWritten(500);
+    ASSERT_TRUE(sim.WaitForLineBaud(57600)); // switching earlier would lose the command
     port.close();
     port.setBaudRate(57600);
     ASSERT_TRUE(port.open(QIODevice::ReadWrite));

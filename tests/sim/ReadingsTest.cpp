@@ -69,30 +69,31 @@ TEST(Readings, SameSeedSameValues)
 
 class InstrumentReadings : public SimFixture {};
 
-// MV-31: 15 MEASURE.LEVEL moves, 18 TELINT.HOOKDETECT stays, 27 RING.FREQ keeps what was set.
+// MV-31: 108 IO.AINLEVEL moves, 18 TELINT.HOOKDETECT stays, 27 RING.FREQ keeps what was set.
+// (MEASURE.LEVEL follows the generators: tests/panels.)
 TEST_F(InstrumentReadings, HostAndProgramsReadTheMovingValue)
 {
     Make(1);
     EXPECT_EQ(Ask(">HN27=20"), "OK");
     std::set<std::string> levels;
     for (int i = 0; i < 40; ++i) {
-        const std::string answer = Ask("?HN15:?HN18:?HN27");
+        const std::string answer = Ask("?HN108:?HN18:?HN27");
         const double level = std::stod(answer);
-        EXPECT_GE(level, 0.2) << answer;
-        EXPECT_LE(level, 0.3) << answer;
+        EXPECT_GE(level, 2.45) << answer;
+        EXPECT_LE(level, 2.55) << answer;
         EXPECT_EQ(answer.substr(answer.find(':')), ":0:20");
         levels.insert(answer);
         Pass(250'000);
     }
     EXPECT_GT(levels.size(), 20u);
-    EXPECT_EQ(Ask(">HN15=0.25"), "Err=Read only property");
+    EXPECT_EQ(Ask(">HN108=2.5"), "Err=Read only property");
 
     // a program copies the reading into a global register at the same moment
     EXPECT_EQ(Ask("PC"), "OK");
-    EXPECT_EQ(Ask("PL\"THN15GN10001ZS0\""), "OK");
+    EXPECT_EQ(Ask("PL\"THN108GN10001ZS0\""), "OK");
     EXPECT_EQ(Ask("PS1M"), "OK");
     Pass(0);
-    EXPECT_EQ(Ask("?GN10001"), Ask("?HN15"));
+    EXPECT_EQ(Ask("?GN10001"), Ask("?HN108"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -97,12 +98,44 @@ bool SimProcess::Start(const std::vector<std::string> &args, std::string &error,
             break;
         ready_ += c;
     }
-    close(out[0]);
+    stdout_ = out[0];
     if (ready_.rfind("READY ", 0) != 0) {
         error = "no READY line from " + exe + " (got \"" + ready_ + "\")";
         return false;
     }
     return true;
+}
+
+int SimProcess::IdleLineBaud(int timeoutMs)
+{
+    Command("status");
+    std::string line;
+    const int64_t until = NowMs() + timeoutMs;
+    char c;
+    while (stdout_ >= 0 && NowMs() < until) {
+        pollfd p{stdout_, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        if (read(stdout_, &c, 1) != 1)
+            break;
+        if (c != '\n') {
+            line += c;
+        } else if (line.rfind("STATUS ", 0) == 0) {
+            return std::atoi(line.c_str() + 7);
+        } else {
+            line.clear();
+        }
+    }
+    return -1;
+}
+
+bool SimProcess::WaitForLineBaud(int baud, int timeoutMs)
+{
+    const int64_t until = NowMs() + timeoutMs;
+    while (NowMs() < until)
+        if (IdleLineBaud(static_cast<int>(std::max<int64_t>(until - NowMs(), 1))) == baud)
+            return true;
+    return false;
 }
 
 void SimProcess::Command(const std::string &line)
@@ -123,6 +156,9 @@ int SimProcess::Wait()
     if (stdin_ >= 0)
         close(stdin_);
     stdin_ = -1;
+    if (stdout_ >= 0)
+        close(stdout_);
+    stdout_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

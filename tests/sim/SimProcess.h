@@ -21,6 +21,11 @@ public:
     int CloseInput();
     // Sends a line on its standard input (a command such as "restart").
     void Command(const std::string &line);
+    // The instrument's line speed once it has answered everything it heard
+    // before the question (-1 when it does not tell within timeoutMs).
+    int IdleLineBaud(int timeoutMs = 5000);
+    // Asks until the instrument has switched its line to `baud`.
+    bool WaitForLineBaud(int baud, int timeoutMs = 5000);
     const std::string &LinkPath() const { return link_; }
     const std::string &ReadyLine() const { return ready_; }
     int Pid() const { return pid_; }
@@ -31,6 +36,7 @@ private:
     int Wait();
     int pid_ = -1;
     int stdin_ = -1;
+    int stdout_ = -1;
     std::string link_, ready_;
     double childCpu_ = 0;
 };

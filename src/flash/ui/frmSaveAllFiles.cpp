@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -74,9 +75,11 @@ frmSaveAllFiles::frmSaveAllFiles(QWidget *parent) : QDialog(parent)
     connect(drive_, &QComboBox::activated, this, [this](int i) { DriveChosen(i); });
     connect(directory_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) {
-                placing_ = false; // the user chose
                 if (index.isValid()) {
-                    folder_ = folders_->filePath(index).toLatin1().toStdString();
+                    const std::string chosen = folders_->filePath(index).toLatin1().toStdString();
+                    if (chosen != folder_)
+                        placing_ = false; // the user chose another folder
+                    folder_ = chosen;
                     labFolder_->setText(QDir::toNativeSeparators(QString::fromLatin1(folder_)));
                 }
             });
@@ -97,6 +100,12 @@ void frmSaveAllFiles::reject()
 {
     tag_ = "CANCEL";
     QDialog::reject();
+}
+
+void frmSaveAllFiles::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] { ShowFolder(); });
 }
 
 void frmSaveAllFiles::SetFolder(const std::string &Folder)
@@ -120,8 +129,7 @@ void frmSaveAllFiles::ShowFolder()
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         directory_->expand(up);
-    const QSignalBlocker block(directory_->selectionModel());
-    directory_->setCurrentIndex(index);
+    directory_->setCurrentIndex(index); // the same folder: placing_ stays set
     directory_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 

@@ -18,6 +18,7 @@ ChildPanelWindow::ChildPanelWindow(const PanelSpec &Spec, const char *Name, QWid
     setObjectName(Name);
     setWindowTitle(QString::fromLatin1(Spec.Caption));
     setAttribute(Qt::WA_DeleteOnClose);
+    setProperty("Tag", "Timer"); // polled whenever it is the active child
     widgets_ = std::make_unique<PanelWidgets>(Spec, this, "famReadings");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(widgets_->StatusFrame());

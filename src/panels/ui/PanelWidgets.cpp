@@ -22,7 +22,7 @@ std::string Latin(const QString &s) { return s.toLatin1().toStdString(); }
 
 // A tab caption's "&&" shows as one ampersand; QTabWidget does the same.
 const char *ReadingStyle = "QLabel { color: #00ff00; background: black; padding: 1px 4px; }";
-const char *BoxStyle = "QLabel { border: 1px solid gray; background: palette(base); padding: 1px 4px; }";
+const char *BoxStyle = "QLabel { border: 1px solid gray; background: #e4e4e4; padding: 1px 4px; }";
 
 void StyleLamp(QLabel *Lamp, bool Red)
 {
@@ -54,6 +54,7 @@ PanelWidgets::PanelWidgets(const PanelSpec &Spec, QWidget *Parent, const char *S
 
     tabs_ = new QTabWidget(Parent);
     tabs_->setObjectName("tabMain");
+    tabs_->setUsesScrollButtons(false); // every tab's caption in view
     for (const PanelTab &t : spec_.Tabs)
         tabs_->addTab(BuildPage(t), QString::fromLatin1(t.Caption));
 }
@@ -105,6 +106,7 @@ QWidget *PanelWidgets::Make(const PanelRow &Row, QWidget *Parent)
         l->setAlignment(Qt::AlignCenter);
         l->setFixedSize(l->fontMetrics().height() + 6, l->fontMetrics().height() + 6);
         StyleLamp(l, false);
+        l->setProperty("Red", false);
         w = l;
         break;
     }
@@ -118,7 +120,9 @@ QWidget *PanelWidgets::Make(const PanelRow &Row, QWidget *Parent)
 
 // A page: the tab's frames in two columns; inside a frame, a line per row with
 // the caption, the control and its unit (check boxes and buttons carry their own).
-// A button stands on the line of the box it takes its value from.
+// Rows of frame column 1 and 2 stand side by side; a row of column 0 takes the
+// whole width below them. A button stands on the line of the box it takes its
+// value from.
 QWidget *PanelWidgets::BuildPage(const PanelTab &Tab)
 {
     auto *page = new QWidget;
@@ -136,35 +140,46 @@ QWidget *PanelWidgets::BuildPage(const PanelTab &Tab)
     for (const std::string &f : frames) {
         auto *box = new QGroupBox(Latin(f), page);
         auto *grid = new QGridLayout(box);
-        int line[2] = {0, 0};
-        size_t count = 0;
+        int next = 0;               // the line after the last whole-width row
+        int line[3] = {0, 0, 0};    // next line of frame columns 1 and 2
         std::vector<const PanelRow *> members;
         for (const PanelRow &r : Tab.Rows)
             if (f == r.Frame)
                 members.push_back(&r);
-        for (size_t i = 0; i < members.size(); ++i) {
-            const PanelRow &r = *members[i];
-            ++count;
+        for (const PanelRow *m : members) {
+            const PanelRow &r = *m;
             if (r.Kind == ControlKind::Button && *r.Source) {
                 bool besideSource = false;
-                for (const PanelRow *m : members)
-                    besideSource |= std::string(m->Control) == r.Source && m->Kind == ControlKind::Text;
+                for (const PanelRow *o : members)
+                    besideSource |= std::string(o->Control) == r.Source && o->Kind == ControlKind::Text;
                 if (besideSource)
                     continue; // placed with its box
             }
-            const int c = std::clamp(r.Column, 0, 1) * 3;
-            int &row = line[std::clamp(r.Column, 0, 1)];
+            const int col = std::clamp(r.Column, 0, 2);
+            int row = 0;
+            if (col == 0) {
+                row = std::max({next, line[1], line[2]});
+                next = line[1] = line[2] = row + 1;
+            } else {
+                row = std::max(line[col], next);
+                line[col] = row + 1;
+            }
+            const int c = col == 2 ? 3 : 0;
             QWidget *w = Make(r, box);
             const PanelRow *button = nullptr;
-            for (const PanelRow *m : members)
-                if (m->Kind == ControlKind::Button && std::string(m->Source) == r.Control)
-                    button = m;
+            for (const PanelRow *o : members)
+                if (o->Kind == ControlKind::Button && std::string(o->Source) == r.Control)
+                    button = o;
+            const bool captionLabel = r.Kind == ControlKind::Label && !*r.Property && *r.Caption;
+            const bool sharedBox = r.Kind == ControlKind::Label && !*r.Property && !*r.Caption;
             if (button) {
                 grid->addWidget(Make(*button, box), row, c);
                 grid->addWidget(w, row, c + 1, Qt::AlignLeft);
-            } else if (r.Kind == ControlKind::Check || r.Kind == ControlKind::Button ||
-                       (r.Kind == ControlKind::Label && !*r.Property && *r.Caption)) {
-                grid->addWidget(w, row, c, 1, *r.Unit ? 2 : 3, r.Kind == ControlKind::Label ? Qt::AlignCenter : Qt::AlignLeft);
+            } else if (sharedBox) {
+                w->setMinimumWidth(w->fontMetrics().horizontalAdvance(QString(28, QChar('0'))));
+                grid->addWidget(w, row, c, 1, 3);
+            } else if (r.Kind == ControlKind::Check || r.Kind == ControlKind::Button || captionLabel) {
+                grid->addWidget(w, row, c, 1, *r.Unit ? 2 : 3, captionLabel ? Qt::AlignCenter : Qt::AlignLeft);
             } else {
                 if (*r.Caption)
                     grid->addWidget(new QLabel(QString::fromLatin1(r.Caption), box), row, c);
@@ -172,13 +187,12 @@ QWidget *PanelWidgets::BuildPage(const PanelTab &Tab)
             }
             if (*r.Unit)
                 grid->addWidget(new QLabel(QString::fromLatin1(r.Unit), box), row, c + 2);
-            ++row;
         }
         grid->setColumnStretch(grid->columnCount(), 1);
         if (f.empty())
             box->setFlat(true);
         side[placed * 2 < Tab.Rows.size() ? 0 : 1]->addWidget(box);
-        placed += count;
+        placed += members.size();
     }
     side[0]->addStretch(1);
     side[1]->addStretch(1);

@@ -50,14 +50,22 @@ std::vector<std::pair<std::string, int>> StatusErrors()
     return errors;
 }
 
-// Centred in the main window's inner area, 400 twips from the top; the inner
-// height less 1000 twips when that exceeds 3400, else 2400.
+// Alone in the main window: its whole inner area. Beside other windows:
+// centred, 400 twips from the top; the inner height less 1000 twips when that
+// exceeds 3400, else 2400.
 void PlaceSourceWindow(frmSource *Window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(Window->parentWidget());
     if (!sub || !sub->mdiArea())
         return;
     const QSize inner = sub->mdiArea()->viewport()->size();
+    int others = 0;
+    for (QMdiSubWindow *w : sub->mdiArea()->subWindowList())
+        others += w != sub && w->isVisible() ? 1 : 0;
+    if (others == 0) { // alone: the whole work area
+        sub->setGeometry(0, 0, inner.width(), inner.height());
+        return;
+    }
     const double perTwip = Window->logicalDpiY() / 1440.0;
     const int height = inner.height() / perTwip > 3400 ? inner.height() - static_cast<int>(1000 * perTwip)
                                                        : static_cast<int>(2400 * perTwip);

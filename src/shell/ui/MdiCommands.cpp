@@ -1,6 +1,11 @@
 // The routing of the main window's commands to the code that does the work.
 #include "BuildCommands.h"
 #include "ControlPanelChoice.h"
+#include "DebugViews.h"
+#include "DeviceParameters.h"
+#include "InitDeviceConnection.h"
+#include "ProgramFolder.h"
+#include "frmCommControl.h"
 #include "EditorWindows.h"
 #include "ExplorerCommands.h"
 #include "DeviceParameters.h"
@@ -53,6 +58,29 @@ void Program(ProgramAction a) { ProgramCommand(static_cast<int>(a)); }
 const char *const PanelModels[] = {"", "MV-31", "MV-4410", "MV-6620"};
 
 } // namespace
+
+// The communications link window, loaded once and given the link; Init also
+// re-initialises the connection at once.
+static void ShowLinkWindow(frmMDI &Mdi, bool Init)
+{
+    AtelierSession *s = Session();
+    if (!s)
+        return;
+    frmCommControl *w = frmCommControl::Loaded();
+    if (!w)
+        w = new frmCommControl(s->Record, &Mdi, [s, &Mdi] {
+            const std::string folder = ProgramFolder();
+            InitDeviceConnection(s->Main, s->Targets, TargetsFolder(folder), nullptr, [s, &Mdi, folder] {
+                ReadDeviceParameters(s->FFS, s->Comm, s->Record.FfsFile, folder, &Mdi);
+            });
+        });
+    w->SetCommDevice(&s->Comm);
+    Mdi.ShowChildWindow(w);
+    if (Init) {
+        w->repaint();
+        w->InitCommLink();
+    }
+}
 
 void frmMDI::NotAvailable(Cmd c)
 {
@@ -307,6 +335,22 @@ void frmMDI::RunCommand(Cmd c)
         break;
     case Cmd::ControlPanel:
         ChooseControlPanel();
+        break;
+    case Cmd::DataWatch:
+        if (AtelierSession *s = Session())
+            ShowDataWatch(*this, &s->Comm, &s->HAL);
+        else
+            ShowDataWatch(*this, nullptr, nullptr);
+        break;
+    case Cmd::ProcessorStatus:
+        ShowProcessorStatus(*this, Session() ? &Session()->Comm : nullptr);
+        break;
+    case Cmd::Immediate:
+        ShowImmediate(*this, Session() ? &Session()->Comm : nullptr);
+        break;
+    case Cmd::CommLink:
+    case Cmd::InitButton:
+        ShowLinkWindow(*this, c == Cmd::InitButton);
         break;
 
     case Cmd::Compile:

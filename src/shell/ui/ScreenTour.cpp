@@ -5,9 +5,14 @@
 #include "frmMDI.h"
 #include "frmRecent.h"
 #include "frmSplash.h"
+#include "WaitMsEvents.h"
+#include "frmImmed.h"
+#include "frmVTPstatus.h"
+#include "frmWatch.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -82,7 +87,31 @@ void StartScreenTour(frmMDI &Mdi, const QString &Folder)
         {"source", [](frmMDI &m) { m.RunCommand(Cmd::SourceFiles); }},
         {"status", [](frmMDI &m) { m.RunCommand(Cmd::CompilerStatus); }},
         {"compile", [](frmMDI &m) { m.RunCommand(Cmd::Compile); }},
-        {"notavailable", [](frmMDI &m) { m.RunCommand(Cmd::DataWatch); }},
+        {"run", [](frmMDI &m) { m.RunCommand(Cmd::CompileLoadRun); }},
+        {"watch", [](frmMDI &m) { m.RunCommand(Cmd::DataWatch); }},
+        {"plot",
+         [](frmMDI &) {
+             if (frmWatch *w = frmWatch::Loaded())
+                 w->PlotClicked();
+         }},
+        {"vtpstatus",
+         [](frmMDI &m) {
+             m.RunCommand(Cmd::ProcessorStatus);
+             if (frmVTPstatus *w = frmVTPstatus::Loaded())
+                 w->SelectVtp(2), w->DetailsClicked();
+         }},
+        {"immediate",
+         [](frmMDI &m) {
+             m.RunCommand(Cmd::Immediate);
+             if (frmImmed *w = frmImmed::Loaded())
+                 for (const char *c : {"?VN203", "?GN10001", "?N", "?XX"}) {
+                     w->findChild<QLineEdit *>("txtCommand")->setText(c);
+                     w->SendClicked();
+                     WaitMsEvents(150);
+                 }
+         }},
+        {"link", [](frmMDI &m) { m.RunCommand(Cmd::CommLink); }},
+        {"all", [](frmMDI &m) { m.RunCommand(Cmd::TileVertically); }},
     });
     Next(Mdi, Folder, shots, 0);
 }

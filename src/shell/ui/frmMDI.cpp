@@ -1,6 +1,7 @@
 #include "frmMDI.h"
 #include "UnattendedReport.h"
 
+#include "DebugViews.h"
 #include "FileDialogFilter.h"
 #include "MdiMenus.h"
 #include "ShellState.h"
@@ -51,6 +52,8 @@ frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent)
     timer_->setObjectName("Timer");
     timer_->setInterval(TimerIntervalMs);
     connect(timer_, &QTimer::timeout, this, [this] { TimerTick(); });
+    WatchWindowTimer = [] { WatchWindowTick(); };
+    ProcessorStatusTimer = [] { ProcessorStatusTick(); };
 }
 
 frmMDI::~frmMDI()
@@ -59,7 +62,11 @@ frmMDI::~frmMDI()
         SetMainWindow(nullptr);
 }
 
-QAction *frmMDI::CommandAction(Cmd c) const { return actions_[static_cast<int>(c)]; }
+QAction *frmMDI::CommandAction(Cmd c) const
+{
+    QAction *a = actions_[static_cast<int>(c)];
+    return a ? a : buttonActions_[static_cast<int>(c)];
+}
 
 void frmMDI::CreateActions()
 {
@@ -72,16 +79,16 @@ void frmMDI::CreateActions()
         const Cmd cmd = e.cmd;
         connect(a, &QAction::triggered, this, [this, cmd] { RunCommand(cmd); });
     }
+    // Every button has an action of its own, so its state can differ from the
+    // menu entry that runs the same command.
     for (const ToolbarEntry &t : ToolbarEntries()) {
-        QAction *&a = actions_[static_cast<int>(t.cmd)];
-        if (!a) { // a button of its own, not shared with a menu entry
-            a = new QAction(QString::fromLatin1(t.key), this);
-            a->setObjectName(QString("tb") + t.key);
-            const Cmd cmd = t.cmd;
-            connect(a, &QAction::triggered, this, [this, cmd] { RunCommand(cmd); });
-        }
+        auto *a = new QAction(QString::fromLatin1(t.key), this);
+        a->setObjectName(QString("tb") + t.key);
+        const Cmd cmd = t.cmd;
+        connect(a, &QAction::triggered, this, [this, cmd] { RunCommand(cmd); });
         a->setToolTip(QString::fromLatin1(t.tooltip));
         a->setIcon(ToolbarIcon(t.key));
+        buttonActions_[static_cast<int>(t.cmd)] = a;
     }
 }
 
@@ -152,7 +159,7 @@ void frmMDI::CreateToolBar()
     for (const ToolbarEntry &t : ToolbarEntries()) {
         if (t.separatorBefore)
             toolBar_->addSeparator();
-        QAction *a = actions_[static_cast<int>(t.cmd)];
+        QAction *a = buttonActions_[static_cast<int>(t.cmd)];
         toolBar_->addAction(a);
         if (QWidget *button = toolBar_->widgetForAction(a)) {
             button->setObjectName(QString::fromLatin1(t.key));
@@ -255,15 +262,18 @@ bool frmMDI::Connected() const { return IsConnected ? IsConnected() : connected_
 
 void frmMDI::ApplyEnabling()
 {
-    for (int i = 0; i < CmdCount; ++i)
+    for (int i = 0; i < CmdCount; ++i) {
         if (actions_[i])
             actions_[i]->setEnabled(enabling_.IsEnabled(static_cast<Cmd>(i)));
+        if (buttonActions_[i])
+            buttonActions_[i]->setEnabled(enabling_.IsButtonEnabled(static_cast<Cmd>(i)));
+    }
 }
 
 void frmMDI::SetTBstatus(const std::string &ButtonKey, bool IsEnabled)
 {
     if (auto cmd = ToolbarCommand(ButtonKey)) {
-        enabling_.Set(*cmd, IsEnabled);
+        enabling_.SetButton(*cmd, IsEnabled);
         ApplyEnabling();
     }
 }
@@ -397,7 +407,9 @@ void frmMDI::TimerTick()
         RepaintStatus();
         activity_ = false;
     }
-    if (QMdiSubWindow *sub = mdi_->activeSubWindow()) {
+    // The current child, not the active one: that is null while another
+    // top-level window has the focus, and polling must go on meanwhile.
+    if (QMdiSubWindow *sub = mdi_->currentSubWindow()) {
         QWidget *child = sub->widget();
         if (child && child->property("Tag").toString() == "Timer") {
             if (auto *client = dynamic_cast<TimerClient *>(child))

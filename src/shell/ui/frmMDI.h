@@ -62,9 +62,11 @@ public:
     // Opens the control panel of instrument type 1..3 (modal, timer stopped).
     void OpenControlPanelType(int Type);
 
-    // The enabled state as the rules left it, and the action of a command.
+    // The enabled state as the rules left it, and the action of a command
+    // (its menu entry's, or its toolbar button's when it has no menu entry).
     const CommandEnabling &Enabling() const { return enabling_; }
     QAction *CommandAction(Cmd c) const;
+    QAction *ButtonAction(Cmd c) const { return buttonActions_[static_cast<int>(c)]; }
 
     // Status bar panel texts, 1..4.
     QString PanelText(int Panel) const;
@@ -136,6 +138,7 @@ private:
 
     CommandEnabling enabling_;
     std::array<QAction *, CmdCount> actions_{};
+    std::array<QAction *, CmdCount> buttonActions_{}; // the toolbar's own actions
     std::array<QAction *, 4> recentActions_{};
     QAction *controlPanelSeparator_ = nullptr;
     QMenu *editMenu_ = nullptr;

@@ -1,0 +1,79 @@
+// The communications link window against an mvsim that is killed and started again.
+#include "ChildPlacement.h"
+#include "SimProcess.h"
+#include "SimSession.h"
+#include "frmCommControl.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinkWindow, NoticesAKilledInstrumentAndReconnectsAfterReInitialize)
+{
+    TestApp();
+    SimProcess sim;
+    std::string error;
+    ASSERT_TRUE(sim.Start({"--type", "1"}, error)) << error;
+    const std::string link = sim.LinkPath();
+    SimSession s(link);
+    ASSERT_TRUE(s.Connect()) << s.Record.ErrorText;
+
+    auto *w = new frmCommControl(s.Record, s.Mdi.get(), [&s] { s.Main.Init_DeviceCommunications(); });
+    w->SetCommDevice(&s.Comm);
+    s.Mdi->ShowChildWindow(w);
+    EXPECT_EQ(w->property("Tag").toString(), "Timer");
+    EXPECT_TRUE(w->StatusText().contains("  Device Status:               Connected.")) << w->StatusText().toStdString();
+    EXPECT_TRUE(w->StatusText().contains("  Communication Speed:  115200 Baud"));
+    EXPECT_TRUE(w->StatusText().contains("  Communication Port :    1"));
+    s.Mdi->StartTimer();
+    // Polls while it is the current child: the status is redrawn every fourth answer.
+    ASSERT_TRUE(WaitFor([&] { return s.Mdi->PanelText(1) == "Connected to:  MV-31 Sim [4.10]"; }));
+
+    sim.Stop();
+    EXPECT_TRUE(WaitFor([&] { return w->StatusText().contains("  NOT connected."); }, 15000));
+    EXPECT_EQ(s.Mdi->PanelText(1), "NOT connected to any target devices.");
+    EXPECT_EQ(s.Mdi->PanelText(2), "Ready");
+    EXPECT_FALSE(s.Mdi->findChild<QAction *>("mnuViewWatch")->isEnabled());
+
+    SimProcess again;
+    ASSERT_TRUE(again.Start({"--type", "1", "--link", link}, error)) << error;
+    w->InitCommLink();
+    EXPECT_TRUE(s.Comm.ConnectStatus()) << s.Record.ErrorText;
+    EXPECT_TRUE(w->StatusText().contains("Connected.") && !w->StatusText().contains("NOT"))
+        << w->StatusText().toStdString();
+    EXPECT_EQ(s.Mdi->PanelText(1), "Connected to:  MV-31 Sim [4.10]");
+    EXPECT_TRUE(s.Mdi->findChild<QAction *>("mnuViewWatch")->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton *>("cmdInit")->isEnabled());
+    EXPECT_EQ(w->property("Tag").toString(), "Timer");
+
+    // The frames of the session can be saved.
+    const QString path = QString::fromStdString(s.Folder()) + "/trace.txt";
+    w->SaveTraceClicked(path);
+    QFile trace(path);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(trace.readAll());
+    EXPECT_TRUE(text.contains(" TX id=100 \"?HS1\"")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(" TIMEOUT id=100 "));
+}
+
+TEST(LinkWindow, PollingStopsWhileAnotherChildIsCurrent)
+{
+    SimSession s;
+    ASSERT_TRUE(s.Connect()) << s.Record.ErrorText;
+    auto *w = new frmCommControl(s.Record, s.Mdi.get(), {});
+    w->SetCommDevice(&s.Comm);
+    s.Mdi->ShowChildWindow(w);
+    EXPECT_EQ(w->property("Tag").toString(), "Timer");
+    auto *other = new QWidget;
+    other->setWindowTitle("Other");
+    s.Mdi->ShowChildWindow(other);
+    EXPECT_EQ(w->property("Tag").toString(), "");
+    s.Mdi->MdiArea()->setActiveSubWindow(FrameOf(w));
+    EXPECT_EQ(w->property("Tag").toString(), "Timer");
+}
+
+} // namespace
