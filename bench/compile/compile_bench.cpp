@@ -1,4 +1,4 @@
-// compile_bench [LINES...]: generates projects of the given sizes (default
+// compile_bench [LINES...]: generates projects of the given sizes (default 1000
 // 10000 100000 1000000 lines) for a generated target with large limits,
 // compiles each through the compiler's entry (CompileProject, as mvatc and the
 // environment call it, option "C") with the Debug option on and prints source
@@ -6,8 +6,9 @@
 //
 // Code longer than 99999 characters cannot hold its forward jump addresses, so
 // the driver ends such a compilation with 1030 when it resolves the jumps and
-// writes no program file: the largest sizes report one error and no code size,
-// having done every phase up to the jumps, which is what a user's run does.
+// writes no program file: sizes from 10000 lines on report one error and no
+// code size, having done every phase up to the jumps, which is what a user's
+// run does; 1000 lines compile completely.
 
 #include "CompileProject.h"
 
@@ -125,7 +126,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::stol(argv[i]));
     if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+        sizes = {1000, 10000, 100000, 1000000};
     fs::path root = fs::temp_directory_path() / "mv_compile_bench";
     // CPU seconds and lines per CPU second measure one core even on a busy machine.
     std::printf("%10s %10s %10s %12s %12s %14s %10s %8s\n", "lines", "wall s", "cpu s", "lines/s", "lines/cpu-s",
