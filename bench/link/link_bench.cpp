@@ -2,6 +2,10 @@
 //   link_bench load              16 KB program into RAM at 115200 baud, throttled line
 //   link_bench connect           start-up connection, throttled line
 //   link_bench lost              timeout of a lost answer behind 16 KB at 9600 baud
+//   link_bench poll [SECONDS]    20 properties polled as a watch does, 115200 baud, throttled:
+//                                how often each is refreshed
+//   link_bench startup [RUNS]    mvatelier /END (offscreen, simulated MV-31): start, connect
+//                                and exit, with the time of each step on the link
 //   link_bench soak [N] [W] [FAULTS] [TIMEOUT_S] [num|alt]
 //                                N property requests, W outstanding at a time,
 //                                numeric only or numeric and text in turn
@@ -13,8 +17,14 @@
 #include "clsMain.h"
 #include "frmComm.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTime>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -146,6 +156,148 @@ int Lost()
                     clock.elapsed() / 1000.0);
     }
     return 0;
+}
+
+// Twenty properties, each asked again as soon as its answer is in (at most one
+// request per property pending), as polling windows do on every timer tick.
+int Poll(int seconds)
+{
+    Devices d({QStringLiteral("sim:1:$STATE")}, {QStringLiteral("--throttle")});
+    d.record.NomSpeed = 4;
+    d.record.TargetIndex = 1;
+    InitDeviceConnection(d.main, d.targets, d.folder.Targets(), nullptr);
+    if (!d.comm.ConnectStatus() || d.comm.CommBaud() != "115200") {
+        std::printf("not connected at 115200: %s\n", d.record.ErrorText.c_str());
+        return 1;
+    }
+    std::vector<std::string> names; // the first 20 properties that answer a read
+    for (int i = 1; i <= d.hal.NumHops() && names.size() < 20; ++i) {
+        Recorder r;
+        d.hal.HOPget(d.hal.GetHOPname(i), &r, 0);
+        WaitUntil([&] { return !r.Answers.empty(); });
+        if (!r.Answers.empty() && r.Answers[0].Error.empty() && r.Answers[0].Response.rfind("Err", 0) != 0)
+            names.push_back(d.hal.GetHOPname(i));
+    }
+    if (names.size() < 20)
+        return 1;
+    struct Poller : InputSocketTarget {
+        std::vector<int> refreshed = std::vector<int>(20, 0);
+        std::vector<bool> pending = std::vector<bool>(20, false);
+        int errors = 0;
+        void InputSocket(const std::string &, int32_t IDnum, const std::string &ErrorStr) override
+        {
+            pending[IDnum] = false;
+            ErrorStr.empty() ? ++refreshed[IDnum] : ++errors;
+        }
+    } poller;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000LL) {
+        for (int i = 0; i < 20; ++i)
+            if (!poller.pending[i]) {
+                poller.pending[i] = true;
+                d.hal.HOPget(names[i], &poller, i);
+            }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double s = clock.elapsed() / 1000.0;
+    const auto [lo, hi] = std::minmax_element(poller.refreshed.begin(), poller.refreshed.end());
+    std::printf("poll: 20 properties for %.1f s at 115200 baud: each refreshed %.1f to %.1f times a second, "
+                "%d errors, %d pending at the end\n",
+                s, *lo / s, *hi / s, poller.errors, d.comm.PendingCount());
+    return 0;
+}
+
+// One run of the whole program: "mvatelier /END" in a scratch program folder whose
+// port 1 is the simulated MV-31, with the link's frame trace on. Prints the total
+// and the time from each traced step to the next.
+bool StartupRun(const QString &folder, int targetId, bool details, double &totalMs)
+{
+    QFile ini(folder + QStringLiteral("/MvAt.ini"));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    ini.write(QStringLiteral("[GENERAL]\r\nLeft=600\r\nTop=450\r\nWidth=9000\r\nHeight=6000\r\nState=0\r\n"
+                             "InHelp=0\r\n\r\n[DEVICE]\r\nPort=1\r\nNomSpeed=3\r\nTargetID=%1\r\n\r\n"
+                             "[RECENT]\r\nProject1=-\r\nProject2=-\r\nProject3=-\r\nProject4=-\r\n\r\n"
+                             "[PORTS]\r\nPort1=sim:1:%2/simstate\r\nTraceFrames=0\r\n")
+                  .arg(targetId)
+                  .arg(folder)
+                  .toLatin1());
+    ini.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MVAT_TIMING"), QStringLiteral("1"));
+    env.insert(QStringLiteral("MVAT_LINK_TRACE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    const QTime started = QTime::currentTime();
+    QElapsedTimer clock;
+    clock.start();
+    p.start(folder + QStringLiteral("/mvatelier"), {QStringLiteral("/END")});
+    if (!p.waitForFinished(60000))
+        return false;
+    totalMs = double(clock.nsecsElapsed()) / 1e6;
+    const QString err = QString::fromLatin1(p.readAllStandardError());
+    if (!details)
+        return p.exitCode() == 0;
+    // Each traced frame: when it happened, from the start of the process.
+    static const QRegularExpression line(
+        QStringLiteral(R"re((\d\d:\d\d:\d\d\.\d\d\d) (OPEN|TX|RX|SPEED|TIMEOUT|RESYNC)\S* (id=\S+ )?"(.*)$)re"));
+    struct Step {
+        int ms;
+        QString what;
+    };
+    std::vector<Step> steps{{0, QStringLiteral("process start")}};
+    for (const QString &l : err.split('\n')) {
+        const auto m = line.match(l);
+        if (m.hasMatch())
+            steps.push_back({started.msecsTo(QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss.zzz"))),
+                             m.captured(2) + ' ' + m.captured(4).left(24)});
+        else if (l.startsWith(QStringLiteral("Connected after")) || l.startsWith(QStringLiteral("Ready after")))
+            steps.push_back({l.section(' ', 2, 2).toInt(), l.section(' ', 0, 0)});
+    }
+    steps.push_back({int(totalMs), QStringLiteral("exit")});
+    // Steps followed by less than 3 ms are left out.
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (i + 1 == steps.size() || steps[i + 1].ms - steps[i].ms >= 3)
+            std::printf("    %6d ms  %-34s %s\n", steps[i].ms, steps[i].what.toLatin1().constData(),
+                    i + 1 < steps.size()
+                        ? QStringLiteral("+%1 ms to the next").arg(steps[i + 1].ms - steps[i].ms).toLatin1().constData()
+                        : "");
+    return p.exitCode() == 0;
+}
+
+int Startup(int runs)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString bin = QStringLiteral(MV_BIN_DIR);
+    // The program folder is where the program file really is: a copy, not a link.
+    if (!QFile::copy(bin + QStringLiteral("/mvatelier"), folder + QStringLiteral("/mvatelier")) ||
+        !QFile::link(bin + QStringLiteral("/targets"), folder + QStringLiteral("/targets")) ||
+        !QFile::link(bin + QStringLiteral("/mvsim"), folder + QStringLiteral("/mvsim"))) {
+        std::printf("cannot prepare %s\n", folder.toLatin1().constData());
+        return 1;
+    }
+    const struct {
+        const char *what;
+        int targetId;
+    } cases[] = {{"stored target matches (MV-31 4.00)", 1},
+                 {"stale TargetID (MV-4410): three connection passes", 2}};
+    int failed = 0;
+    for (const auto &c : cases) {
+        std::printf("startup, %s:\n", c.what);
+        std::vector<double> totals;
+        for (int run = 0; run < runs; ++run) {
+            double ms = 0;
+            failed += StartupRun(folder, c.targetId, run == 0, ms) ? 0 : 1;
+            totals.push_back(ms);
+        }
+        std::sort(totals.begin(), totals.end());
+        std::printf("  start, connect and exit over %d runs: best %.0f ms, median %.0f ms, worst %.0f ms\n",
+                    runs, totals.front(), totals[totals.size() / 2], totals.back());
+    }
+    return failed ? 1 : 0;
 }
 
 // Numeric read-write properties given distinct values, so each answer tells
@@ -345,12 +497,17 @@ int main(int argc, char **argv)
         return Connect();
     if (mode == QLatin1String("lost"))
         return Lost();
+    if (mode == QLatin1String("poll"))
+        return Poll(std::max(1, args.value(2, QStringLiteral("10")).toInt()));
+    if (mode == QLatin1String("startup"))
+        return Startup(std::max(1, args.value(2, QStringLiteral("5")).toInt()));
     if (mode == QLatin1String("soak"))
         return Soak(args.value(2, QStringLiteral("10000")).toInt(),
                     args.value(3, QStringLiteral("1")).toInt(),
                     args.value(4, QStringLiteral("drop=0.02,garble=0.02,delay=5,seed=7")),
                     args.value(5, QStringLiteral("0.3")).toFloat(), args.value(6, QStringLiteral("num")));
     std::printf(
-        "usage: link_bench load | connect | lost | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S] [num|alt]\n");
+        "usage: link_bench load | connect | lost | poll [SECONDS] | startup [RUNS] | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S] "
+        "[num|alt]\n");
     return 1;
 }

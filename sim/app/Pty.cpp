@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -107,13 +108,15 @@ int Pty::HostBaud() const
     return 0;
 }
 
-Pty::Events Pty::Wait(int timeoutMs)
+Pty::Events Pty::Wait(int64_t timeoutUs)
 {
     Events ev;
     pollfd fds[3] = {{master_, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}, {stdinOpen_ ? 0 : -1, POLLIN, 0}};
     if (!pending_.empty())
         fds[0].events |= POLLOUT;
-    const int n = poll(fds, 3, timeoutMs < 0 ? 0 : timeoutMs);
+    const int64_t us = timeoutUs < 0 ? 0 : timeoutUs;
+    const timespec wait{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    const int n = ppoll(fds, 3, &wait, nullptr);
     if (n <= 0)
         return ev;
     if (fds[1].revents & POLLIN)

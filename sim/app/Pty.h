@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ public:
         std::vector<std::string> commands; // lines read from standard input
         bool stop = false;                 // stop signal or end of standard input
     };
-    // Waits at most timeoutMs for bytes from the host, standard input or a stop signal.
-    Events Wait(int timeoutMs);
+    // Waits at most timeoutUs microseconds for bytes from the host, standard input or a
+    // stop signal (to the microsecond, so a throttled line keeps its character times).
+    Events Wait(int64_t timeoutUs);
     // Sends bytes to the host; what the line cannot take now is kept and sent later.
     void Write(const std::string &bytes);
     bool HasPendingOutput() const { return !pending_.empty(); }

@@ -95,15 +95,15 @@ int main(int argc, char **argv)
     std::printf("READY %s\n", pty.SlavePath().c_str());
     std::fflush(stdout);
 
-    constexpr int kProgramTickMs = 2; // how often running programs get their turn
+    constexpr int64_t kProgramTickUs = 2000; // how often running programs get their turn
     bool statusAsked = false;
     for (;;) {
         uint64_t now = NowUs();
         const uint64_t due = instrument.NextDueUs();
-        int timeoutMs = due == UINT64_MAX ? 1000 : static_cast<int>(std::min<uint64_t>((due > now ? due - now + 999 : 0) / 1000, 1000));
+        int64_t timeoutUs = due == UINT64_MAX ? 1000000 : static_cast<int64_t>(std::min<uint64_t>(due > now ? due - now : 0, 1000000));
         if (instrument.ProgramsMayRun())
-            timeoutMs = std::min(timeoutMs, kProgramTickMs);
-        const Pty::Events ev = pty.Wait(timeoutMs);
+            timeoutUs = std::min(timeoutUs, kProgramTickUs);
+        const Pty::Events ev = pty.Wait(timeoutUs);
         now = NowUs();
         if (ev.stop)
             break;

@@ -13,6 +13,8 @@ inline constexpr int MaxTxLimit = 2048;
 inline constexpr int TimerPeriodMs = 250;
 inline constexpr uint32_t BreakMs = 100;
 inline constexpr uint32_t AnswerWaitMs = 200;
+// After a timeout the next request waits until nothing has arrived for this long.
+inline constexpr uint32_t ResyncQuietMs = 50;
 inline constexpr int PortCount = 4;
 // More line time than a full queue of the longest packets needs at 9600 baud:
 // an estimate beyond it is stale, not a busy line.

@@ -34,6 +34,7 @@ class PendingQueue
         write_ = (write_ + 1) % Link::QueueSlots;
     }
     const Entry &Oldest() const { return slots_[read_]; }
+    Entry &Oldest() { return slots_[read_]; }
     // Removes the oldest entry and hands it back, so a caller can deliver it
     // after the queue is consistent again.
     Entry PopOldest()

@@ -32,11 +32,7 @@ std::string clsHAL::SetDeviceFile(const std::string &Dfile)
         return "No connection established with device [2.4]";
 
     // A stale unclaimed packet must not pass for the answer.
-    comm_->SetUnclaimedRxData("");
-    comm_->SendPacket(versionCmd, false, nullptr, 0);
-    WaitMs(Link::AnswerWaitMs);
-    comm_->ProcessReceived();
-    const std::string reply = comm_->UnclaimedRxData();
+    const std::string reply = comm_->ExchangeUnclaimed(versionCmd);
     const size_t open = reply.find('[');
     const size_t dot = reply.find('.');
     if (open == std::string::npos || dot == std::string::npos || dot < open)

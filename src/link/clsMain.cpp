@@ -233,6 +233,8 @@ void clsMain::Program_MemoryRun(const RunSettings &Settings)
     }
     if (Settings.DeviceTypeCode == 0 && Settings.RunWithLauncher) {
         Send("PS1F6");
+        // The launcher's time counts from when its command has gone out.
+        comm_.WaitUntilWritten();
         WaitMs(500);
     }
     const int vtp = Settings.StartVTP >= 2 && Settings.StartVTP <= 4 ? Settings.StartVTP : 1;

@@ -23,6 +23,8 @@ frmComm::frmComm(QObject *parent) : QObject(parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &frmComm::OnError);
     connect(&timer_, &QTimer::timeout, this, &frmComm::OnTimer);
     timer_.start(Link::TimerPeriodMs);
+    resyncTimer_.setSingleShot(true);
+    connect(&resyncTimer_, &QTimer::timeout, this, &frmComm::OnResyncTimer);
     lineFreeTick_ = TickCount();
 }
 
@@ -52,6 +54,11 @@ std::string frmComm::ReadKey(const char *Section, const std::string &Key, const 
 void frmComm::ResetQueue()
 {
     queue_.Clear();
+    outbox_.clear();
+    inFlight_ = false;
+    resyncing_ = false;
+    probing_ = false;
+    resyncTimer_.stop();
     ++generation_;
     lineFreeTick_ = TickCount(); // the port's buffers are emptied with the queue
 }
@@ -205,12 +212,39 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     return 0;
 }
 
-// Sends Command expecting no response, waits and returns what came back unclaimed.
-std::string frmComm::ExchangeUnclaimed(const std::string &Command)
+std::string frmComm::ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength, uint32_t MaxMs)
 {
     unclaimed_.clear();
-    SendPacket(Command, false, nullptr, 0);
-    WaitMs(Link::AnswerWaitMs);
+    if (!connected_) {
+        TraceFrame("REFUSED", Command, 0, Link::MsgNotConnected);
+        return unclaimed_;
+    }
+    const std::string packet = Command + static_cast<char>(delimiter_);
+    if (static_cast<int64_t>(packet.size()) > maxTxLength_ || !RoomInTxBuffer(packet.size())) {
+        TraceFrame("REFUSED", Command, 0);
+        return unclaimed_;
+    }
+    // Straight to the line: an exchange belongs to initialisation and speed
+    // changes, where nothing else waits to go.
+    WriteNow(packet, Command, 0, false);
+    const uint32_t start = TickCount();
+    const uint32_t before = unclaimedCount_;
+    auto arrived = [&] {
+        return unclaimedCount_ != before &&
+               (ExpectedLength < 0 || static_cast<int64_t>(unclaimed_.size()) == ExpectedLength);
+    };
+    while (!arrived()) {
+        const uint32_t waited = TicksSince(start, TickCount());
+        if (waited > MaxMs)
+            break;
+        if (port_.isOpen()) {
+            port_.waitForReadyRead(static_cast<int>(std::min<uint32_t>(MaxMs + 1 - waited, 5)));
+            ReadPort();
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        HandleInbox();
+    }
     ProcessReceived();
     return unclaimed_;
 }
@@ -245,10 +279,12 @@ std::string frmComm::Verify()
         return {};
     connected_ = true;
     const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
-    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd).size()) != expected) {
+    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd, expected).size()) != expected) {
         connected_ = false;
         return Link::MsgNotVerified;
     }
+    probeCmd_ = testCmd;
+    probeAnswer_ = unclaimed_;
     deviceName_.clear();
     const std::string nameQuery = ReadKey("Initialize", "NameQuery", "");
     if (!nameQuery.empty()) {
@@ -266,7 +302,11 @@ void frmComm::SetCommSpeed(int Index)
     const std::string n = std::to_string(Index);
     const std::string baud = ReadKey("CommSpeed", "Baud" + n, "0");
     const std::string command = ReadKey("CommSpeed", "Speed" + n, "0");
-    SendPacket(command, false, nullptr, 0);
+    const std::string packet = command + static_cast<char>(delimiter_);
+    // Ahead of whatever waits to go: all of it is dropped with the queue below.
+    if (static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size()))
+        WriteNow(packet, command, 0, false);
+    // Time for the instrument to switch.
     WaitMs(Link::AnswerWaitMs);
     // The port stays open; only its settings change.
     port_.flush();
@@ -282,7 +322,7 @@ void frmComm::SetCommSpeed(int Index)
         return;
     connected_ = true;
     const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
-    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd).size()) == expected) {
+    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd, expected).size()) == expected) {
         commBaud_ = baud;
         commSpeed_ = Index;
     } else {
@@ -356,27 +396,83 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
     if (IsResponse && queue_.Full())
         return refuse(Link::MsgFifoFull);
 
-    port_.write(packet.data(), static_cast<qint64>(packet.size()));
-    port_.flush();
-    const uint32_t now = TickCount();
-    const uint32_t ownMs = LineMsOf(packet.size());
-    const uint32_t lineMs = LineBusyMs(now) + ownMs;
-    lineFreeTick_ = now + lineMs;
     if (IsResponse) {
         PendingQueue::Entry e;
         e.Source = SourceObj;
         if (SourceObj)
             e.Alive = SourceObj->LifeToken();
         e.IDnum = IDnum;
-        e.SentTick = now;
         e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+        queue_.Push(e);
+    }
+    outbox_.push_back({packet, OutputStr, IDnum, IsResponse});
+    SendNext();
+}
+
+// Writes the packets waiting to go up to and including the next request.
+void frmComm::SendNext()
+{
+    while (!inFlight_ && !resyncing_ && !outbox_.empty()) {
+        Outgoing o = std::move(outbox_.front());
+        outbox_.pop_front();
+        if (!connected_) {
+            // Another part ended the connection while this waited to go.
+            TraceFrame("REFUSED", o.Text, o.IDnum, Link::MsgNotConnected);
+            if (o.IsResponse) {
+                PendingQueue::Entry e = queue_.PopOldest();
+                QMetaObject::invokeMethod(
+                    this, [this, e]() mutable { Deliver(e, "", Link::MsgNotConnected); }, Qt::QueuedConnection);
+            }
+            continue;
+        }
+        // Characters left from before belong to no answer to this request.
+        if (o.IsResponse)
+            accumulator_.clear();
+        WriteNow(o.Packet, o.Text, o.IDnum, o.IsResponse);
+    }
+}
+
+void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32_t IDnum, bool IsResponse)
+{
+    port_.write(Packet.data(), static_cast<qint64>(Packet.size()));
+    port_.flush();
+    const uint32_t now = TickCount();
+    const uint32_t ownMs = LineMsOf(Packet.size());
+    const uint32_t lineMs = LineBusyMs(now) + ownMs;
+    lineFreeTick_ = now + lineMs;
+    if (IsResponse) {
+        PendingQueue::Entry &e = queue_.Oldest();
+        e.SentTick = now;
         // The wait for the answer starts once the packet has left the line.
         e.LineMs = lineMs;
         e.OwnLineMs = ownMs;
-        queue_.Push(e);
+        inFlight_ = true;
     }
-    TraceFrame("TX", OutputStr, IDnum, IsResponse ? "" : "(no response)");
+    TraceFrame("TX", Text, IDnum, IsResponse ? "" : "(no response)");
     NotifyActivity(1);
+}
+
+bool frmComm::WaitUntilWritten()
+{
+    // Each request ahead gets its line time, its answer time and the quiet after a timeout.
+    uint32_t limit = LineBusyMs(TickCount()) + Link::AnswerWaitMs;
+    for (const Outgoing &o : outbox_)
+        limit += LineMsOf(o.Packet.size()) +
+                 (o.IsResponse ? static_cast<uint32_t>(rxTimeout_ * 1000.0f) + QuietMs() : 0);
+    if (inFlight_)
+        limit += static_cast<uint32_t>(rxTimeout_ * 1000.0f) + QuietMs();
+    const uint32_t start = TickCount();
+    while (!outbox_.empty() && TicksSince(start, TickCount()) <= limit) {
+        if (port_.isOpen()) {
+            port_.waitForReadyRead(1);
+            ReadPort();
+        }
+        HandleInbox();
+        const uint32_t now = TickCount();
+        CheckTimeout(now);
+        CheckResync(now);
+    }
+    return outbox_.empty();
 }
 
 // ---- receiving ---------------------------------------------------------------
@@ -391,9 +487,19 @@ void frmComm::ProcessReceived()
 
 void frmComm::OnReadyRead()
 {
-    if (port_.isOpen())
-        inbox_.append(port_.readAll());
+    ReadPort();
     HandleInbox();
+}
+
+void frmComm::ReadPort()
+{
+    if (!port_.isOpen())
+        return;
+    const QByteArray got = port_.readAll();
+    if (got.isEmpty())
+        return;
+    lastRxTick_ = TickCount();
+    inbox_.append(got);
 }
 
 // Takes characters one at a time from the inbox. A callback may wait and so
@@ -415,14 +521,23 @@ void frmComm::HandleInbox()
         }
         std::string packet;
         packet.swap(accumulator_);
-        if (queue_.Empty()) {
-            TraceFrame("RX", packet, 0, "(unclaimed)");
+        if (probing_ && packet == probeAnswer_) {
+            // The test command's answer: everything late has come before it.
+            TraceFrame("RX", packet, 0, "(in step again)");
+            EndResync();
+            continue;
+        }
+        if (!inFlight_) {
+            TraceFrame("RX", packet, 0, resyncing_ ? "(late, unclaimed)" : "(unclaimed)");
             unclaimed_ = std::move(packet);
+            ++unclaimedCount_;
             continue;
         }
         PendingQueue::Entry e = queue_.PopOldest();
+        inFlight_ = false;
         LineEvidence(e, TickCount());
         TraceFrame("RX", packet, e.IDnum);
+        SendNext(); // the next request goes out while this answer is handled
         Deliver(e, packet, "");
         NotifyActivity(2);
     }
@@ -448,12 +563,14 @@ void frmComm::OnError(QSerialPort::SerialPortError Error)
     if (Error != QSerialPort::ReadError)
         return;
     port_.clearError();
-    if (queue_.Empty()) {
+    if (!inFlight_) {
         TraceFrame("RXERROR", "", 0, "(ignored)");
         return;
     }
     PendingQueue::Entry e = queue_.PopOldest();
+    inFlight_ = false;
     TraceFrame("RXERROR", "", e.IDnum);
+    SendNext();
     Deliver(e, "", Link::MsgRxError);
 }
 
@@ -462,18 +579,100 @@ void frmComm::OnTimer()
     const uint32_t now = TickCount();
     if (LineBusyMs(now) == 0)
         lineFreeTick_ = now; // kept near the counter, so it never looks ahead after the wrap
-    if (queue_.Empty())
+    CheckTimeout(now);
+}
+
+void frmComm::CheckTimeout(uint32_t Now)
+{
+    if (!inFlight_)
         return;
     const PendingQueue::Entry &oldest = queue_.Oldest();
-    if (TicksSince(oldest.SentTick, now) <= oldest.LineMs + oldest.TimeoutMs)
+    if (TicksSince(oldest.SentTick, Now) <= oldest.LineMs + oldest.TimeoutMs)
         return;
     PendingQueue::Entry e = queue_.PopOldest();
+    inFlight_ = false;
     TraceFrame("TIMEOUT", "", e.IDnum);
+    // Whatever came of its answer is dropped (without its delimiter it would join
+    // the next answer), and so is all that still arrives until the line is quiet.
+    accumulator_.clear();
+    StartResync(Now);
     // Called back from the event loop rather than from inside this timer: Qt
     // does not fire a timer again while its handler runs, so a requester that
     // waits in its callback would otherwise wait for later timeouts forever.
     QMetaObject::invokeMethod(
         this, [this, e]() mutable { Deliver(e, "", Link::MsgTimeout); }, Qt::QueuedConnection);
+}
+
+// ---- after a timeout -----------------------------------------------------------
+
+// Quiet time that ends the wait after a timeout: a late answer still coming in
+// has its characters much closer together.
+uint32_t frmComm::QuietMs() const
+{
+    return std::max<uint32_t>(Link::ResyncQuietMs, 5 * LineMsOf(1));
+}
+
+// A late answer may still come. When the instrument has a test command, it is
+// sent and its known answer awaited: what arrives before it is late. Otherwise
+// the link waits until the line is quiet.
+void frmComm::StartResync(uint32_t Now)
+{
+    resyncing_ = true;
+    lastRxTick_ = Now;
+    resyncStart_ = Now;
+    probing_ = false;
+    const std::string packet = probeCmd_ + static_cast<char>(delimiter_);
+    if (connected_ && !probeCmd_.empty() && !probeAnswer_.empty() &&
+        static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size())) {
+        WriteNow(packet, probeCmd_, 0, false);
+        probing_ = true;
+        resyncTimer_.start(static_cast<int>(LineMsOf(packet.size()) + rxTimeout_ * 1000.0f));
+        return;
+    }
+    resyncTimer_.start(static_cast<int>(QuietMs()));
+}
+
+void frmComm::EndResync()
+{
+    resyncing_ = false;
+    probing_ = false;
+    resyncTimer_.stop();
+    accumulator_.clear();
+    SendNext();
+}
+
+void frmComm::OnResyncTimer()
+{
+    ReadPort();
+    HandleInbox();
+    CheckResync(TickCount());
+}
+
+void frmComm::CheckResync(uint32_t Now)
+{
+    if (!resyncing_)
+        return;
+    if (probing_) {
+        // The test command went unanswered as well: go on as after a quiet line.
+        if (TicksSince(resyncStart_, Now) > static_cast<uint32_t>(rxTimeout_ * 1000.0f) + LineMsOf(8)) {
+            TraceFrame("RESYNC", "", 0, "(test command unanswered)");
+            EndResync();
+        } else if (!resyncTimer_.isActive()) {
+            resyncTimer_.start(static_cast<int>(rxTimeout_ * 1000.0f));
+        }
+        return;
+    }
+    const uint32_t quiet = TicksSince(lastRxTick_, Now);
+    // A late answer half received is waited for up to a response time, even through a pause.
+    const bool halfAnswer =
+        !accumulator_.empty() && TicksSince(resyncStart_, Now) <= static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+    if (quiet < QuietMs() || halfAnswer) {
+        if (!resyncTimer_.isActive())
+            resyncTimer_.start(static_cast<int>(quiet < QuietMs() ? QuietMs() - quiet : QuietMs()));
+        return;
+    }
+    TraceFrame("RESYNC", "", 0, "(line quiet)");
+    EndResync();
 }
 
 void frmComm::SimCommand(const char *Line)

@@ -1,5 +1,6 @@
 #pragma once
 #include "InputSocketTarget.h"
+#include "LinkConstants.h"
 #include "PendingQueue.h"
 #include "PortMap.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +19,11 @@ class SimLauncher;
 
 // The serial packet link: owns the port and the 250 ms timeout timer, sends
 // delimited text packets and hands each complete answer to the oldest pending
-// request. Answers, receive errors and timeouts reach the requester's
-// InputSocket from the event loop; refusals before SendPacket returns.
+// request. Answers carry no tag, so one request is on the line at a time: the
+// next packet is written once the answer (or the timeout) of the one before has
+// come, and what arrives after a timeout is dropped until the line is quiet.
+// Answers, receive errors and timeouts reach the requester's InputSocket from
+// the event loop; refusals before SendPacket returns.
 class frmComm : public QObject
 {
 
@@ -61,6 +66,18 @@ class frmComm : public QObject
     // Reads and handles whatever has arrived, without running the event loop.
     void ProcessReceived();
 
+    // Sends Command expecting no answer, then waits without processing events until
+    // a whole packet has arrived unclaimed (ExpectedLength long, unless negative)
+    // or more than MaxMs have passed. Returns the last unclaimed packet.
+    std::string ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength = -1,
+                                  uint32_t MaxMs = Link::AnswerWaitMs);
+    // Waits without processing events until every packet given to SendPacket so
+    // far has been written; answers that arrive meanwhile are delivered. False
+    // when the packets ahead did not go within their answer times.
+    bool WaitUntilWritten();
+    // Packets accepted but not yet written to the line.
+    int WaitingToGo() const { return static_cast<int>(outbox_.size()); }
+
     // Requests waiting for an answer.
     int PendingCount() const { return queue_.Count(); }
     // Changes whenever pending requests are dropped without a call (initialisation,
@@ -100,12 +117,21 @@ class frmComm : public QObject
     void OnReadyRead();
     void OnError(QSerialPort::SerialPortError Error);
     void OnTimer();
+    void OnResyncTimer();
 
   private:
     int OpenPort(int Port, bool FreshSim = false);
     bool ApplySettings(const std::string &SettingsText);
     std::string Verify();
     bool RoomInTxBuffer(size_t Length);
+    void WriteNow(const std::string &Packet, const std::string &Text, int32_t IDnum, bool IsResponse);
+    void SendNext();
+    void ReadPort();
+    void CheckTimeout(uint32_t Now);
+    void StartResync(uint32_t Now);
+    void CheckResync(uint32_t Now);
+    void EndResync();
+    uint32_t QuietMs() const;
     uint32_t LineMsOf(size_t Length) const;
     uint32_t LineBusyMs(uint32_t Now) const;
     void LineEvidence(const PendingQueue::Entry &Entry, uint32_t Now);
@@ -114,12 +140,28 @@ class frmComm : public QObject
     void NotifyActivity(int Action);
     void ResetQueue();
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
-    std::string ExchangeUnclaimed(const std::string &Command);
     void SetRawLineTexts(const std::string &SettingsText);
 
     QSerialPort port_;
     QTimer timer_;
     PendingQueue queue_;
+    // Packets not yet written, oldest first; the requests among them are the
+    // queue's entries after the one on the line.
+    struct Outgoing {
+        std::string Packet; // with its delimiter
+        std::string Text;
+        int32_t IDnum = 0;
+        bool IsResponse = false;
+    };
+    std::deque<Outgoing> outbox_;
+    bool inFlight_ = false;  // the queue's oldest entry has been written
+    bool resyncing_ = false; // after a timeout, until the line has been quiet
+    uint32_t lastRxTick_ = 0;
+    uint32_t resyncStart_ = 0;
+    bool probing_ = false;      // the test command was sent to find the line in step
+    std::string probeCmd_;      // the test command and its answer at verification
+    std::string probeAnswer_;
+    QTimer resyncTimer_;
     uint32_t generation_ = 0;
     uint32_t lineFreeTick_ = 0; // when the line will have sent all written so far (estimate)
 
@@ -139,6 +181,7 @@ class frmComm : public QObject
     QByteArray inbox_;        // read from the port, not yet handled
     qsizetype inboxPos_ = 0;
     std::string unclaimed_;
+    uint32_t unclaimedCount_ = 0; // packets that arrived unclaimed so far
 
     DeviceUi *flagObject_ = nullptr;
     bool flagSet_ = false;

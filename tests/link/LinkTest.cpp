@@ -129,7 +129,8 @@ TEST_F(LinkShared, RequesterMayWaitInsideItsCallback)
     };
     Comm().SendPacket("?HS1", true, &outer, 1);
     Comm().SendPacket("?HS2", true, &outer, 3);
-    ASSERT_TRUE(WaitUntil([&] { return outer.Answers.size() == 2; }));
+    // The second inner request waits its turn behind the first.
+    ASSERT_TRUE(WaitUntil([&] { return outer.Answers.size() == 2 && inner.Answers.size() == 2; }));
     EXPECT_TRUE(innerSeen);
     // Answers come back in the order of sending: 1, then 3, whose callback is nested in 1's.
     EXPECT_EQ(outer.Answers[0].IDnum, 1);
@@ -228,7 +229,7 @@ std::string SlowQuery()
     return q;
 }
 
-TEST(LinkTimeout, LateAnswerGoesToTheNextRequest)
+TEST(LinkTimeout, LateAnswerIsDroppedNotGivenToTheNextRequest)
 {
     LinkSim sim({QStringLiteral("--throttle")});
     ASSERT_EQ(sim.result, "");
@@ -237,14 +238,14 @@ TEST(LinkTimeout, LateAnswerGoesToTheNextRequest)
     sim.comm.SendPacket(SlowQuery(), true, &first, 1); // long text answer, late
     sim.comm.SetRxPacketTimeout(5.0f);
     sim.comm.SendPacket("?HN15", true, &second, 2); // short numeric answer
-    ASSERT_TRUE(WaitUntil([&] { return !second.Answers.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !second.Answers.empty(); }, 10000));
     ASSERT_EQ(first.Answers.size(), 1u);
     EXPECT_EQ(first.Answers[0].Error, Link::MsgTimeout);
     EXPECT_EQ(first.Answers[0].Response, "");
     EXPECT_EQ(second.Answers[0].Error, "");
-    EXPECT_GT(second.Answers[0].Response.size(), 200u); // the first request's answer
-    ASSERT_TRUE(WaitUntil([&] { return !sim.comm.UnclaimedRxData().empty(); }));
-    EXPECT_LT(sim.comm.UnclaimedRxData().size(), 20u); // its own came when nobody waited
+    EXPECT_LT(second.Answers[0].Response.size(), 20u); // its own
+    EXPECT_NE(second.Answers[0].Response.front(), '"');
+    EXPECT_GT(sim.comm.UnclaimedRxData().size(), 100u); // the rest of the late answer, claimed by nobody
 }
 
 TEST(LinkTimeout, TickWrapDoesNotTimeOutEarly)

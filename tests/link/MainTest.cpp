@@ -108,6 +108,7 @@ TEST_F(MainShared, ProgramCommands)
     for (const Row &r : rows) {
         log.Clear();
         dev_->main.Program_Control(r.action, r.vtp, r.file);
+        Settle(); // frames are traced as they go on the line
         const auto sent = log.Sent();
         EXPECT_EQ(sent.empty() ? std::string() : sent.back(), r.frame)
             << r.action << "," << r.vtp << "," << r.file;
@@ -125,6 +126,7 @@ TEST_F(MainShared, LoadsProgramsUpTo16380BytesIn100CharacterPieces)
         text += static_cast<char>('A' + i % 26);
     text[150] = '"';
     ASSERT_TRUE(dev_->main.Program_MemoryLoad(WriteProgram(text + "\r\n")));
+    Settle();
     const auto sent = log.Sent();
     ASSERT_EQ(sent.size(), 2u + 164u);
     EXPECT_EQ(sent[0], "PX0");
@@ -163,6 +165,7 @@ TEST_F(MainShared, LoadPiecesWithTheLastOneEmptyOrShort)
     for (const Row &r : rows) {
         log.Clear();
         ASSERT_TRUE(dev_->main.Program_MemoryLoad(WriteProgram(r.file)));
+        Settle();
         auto sent = log.Sent();
         ASSERT_EQ(sent.size(), 2 + r.pieces.size());
         for (size_t i = 0; i < r.pieces.size(); ++i)
@@ -192,6 +195,7 @@ TEST_F(MainShared, RunFromMemoryResetsStartsTheLauncherAndTheChosenVtp)
     for (const Row &r : rows) {
         log.Clear();
         dev_->main.Program_MemoryRun(r.settings);
+        Settle();
         const auto sent = log.Sent();
         ASSERT_GE(sent.size(), r.begins.size());
         EXPECT_TRUE(std::equal(r.begins.begin(), r.begins.end(), sent.begin()));
