@@ -305,3 +305,27 @@ TEST(SystemUpdate, NoUnitParameterFileStopsBeforeTheFlashChanges)
     EXPECT_FALSE(ReadText(update.WorkingFolder() + "Error.txt").empty());
     EXPECT_EQ(FlashFiles(t.sim).size(), before.size());
 }
+
+TEST(SystemRestore, AFailedFullRestoreSaysWhatToDoAndRunsAgain)
+{
+    Session t;
+    ASSERT_TRUE(t.sim.Connect());
+    const QString file = QString::fromStdString(t.sim.StandardFolder() + "STD12.apf");
+    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    FakeUi ui;
+    SystemRestore restore(t.s, &ui);
+    EXPECT_EQ(restore.Run(SystemRestore::FullRestore, true, "SN000001", 1), SystemRestore::Outcome::Failed);
+    ASSERT_GE(ui.Boxes.size(), 2u); // the script's own message may come first
+    const auto &failure = ui.Boxes[ui.Boxes.size() - 2], &advice = ui.Boxes.back();
+    EXPECT_EQ(failure.Title, "Full System Restore");
+    EXPECT_EQ(failure.Text.rfind("SR_WriteStandard.acx:  ", 0), 0u) << failure.Text;
+    EXPECT_EQ(advice.Title, "Full System Restore");
+    EXPECT_NE(advice.Text.find("Run \"Full System Restore (all files)\" again"), std::string::npos);
+    EXPECT_EQ(restore.Rows().Rows().back().rfind("Error:  ", 0), 0u);
+
+    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    ui.Boxes.clear();
+    EXPECT_EQ(restore.Run(SystemRestore::FullRestore, true, "SN000001", 1), SystemRestore::Outcome::Done);
+    EXPECT_TRUE(ui.Boxes.empty());
+    EXPECT_EQ(FlashFiles(t.sim).size(), 14u);
+}
