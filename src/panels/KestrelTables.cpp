@@ -1,45 +1,18 @@
 // The MV-4410 panel as tables: one row per control, one step per reading.
 #include "KestrelTables.h"
 
-#include "RowBuilder.h"
+#include "ChildRows.h"
 
 #include <algorithm>
 
 namespace kestrel
 {
 using namespace rows;
+using namespace rows::child;
 
 namespace
 {
 
-// Writes are single precision unless a row says otherwise; text boxes take 8 characters.
-Row Chk(const char *Control, const char *Caption, const char *Property, int Id, ShowRule Show = NonZero())
-{
-    return Check(Control, Caption, Property, Id, std::move(Show)).As(ValueType::Single);
-}
-// Lists are shown by the panel (rounded position, unchanged when outside).
-Row Lst(const char *Control, const char *Caption, const char *Property, int Id, std::vector<std::string> Entries)
-{
-    Row r = List(Control, Caption, Property, Id, std::move(Entries)).As(ValueType::Single);
-    r.Show = {};
-    return r;
-}
-Row Box(const char *Control, const char *Caption, const char *Property, int Id, ShowRule Show)
-{
-    return Text(Control, Caption, Property, Id, std::move(Show)).As(ValueType::Single).Max(8);
-}
-Row Box(const char *Control, const char *Caption, const char *Property, int Id, const char *Pattern)
-{
-    return Box(Control, Caption, Property, Id, Pat(Pattern));
-}
-Row Reading(const char *Control, const char *Caption, const char *Property, int Id, ShowRule Show)
-{
-    return Label(Control, Caption, Property, Id, std::move(Show)).Init("- - -");
-}
-Row Reading(const char *Control, const char *Caption, const char *Property, int Id, const char *Pattern)
-{
-    return Reading(Control, Caption, Property, Id, Pat(Pattern));
-}
 // A box whose Enter writes nothing (its value is a button's).
 Row Value(const char *Control, const char *Caption)
 {

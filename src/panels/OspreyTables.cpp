@@ -1,45 +1,18 @@
 // The MV-6620 panel as tables: one row per control, one step per reading.
 #include "OspreyTables.h"
 
-#include "RowBuilder.h"
+#include "ChildRows.h"
 
 #include <algorithm>
 
 namespace osprey
 {
 using namespace rows;
+using namespace rows::child;
 
 namespace
 {
 
-Row Chk(const char *Control, const char *Caption, const char *Property, int Id, ShowRule Show = NonZero())
-{
-    return Check(Control, Caption, Property, Id, std::move(Show)).As(ValueType::Single);
-}
-// Lists are shown by the panel (rounded position, unchanged when outside).
-Row Lst(const char *Control, const char *Caption, const char *Property, int Id, std::vector<std::string> Entries)
-{
-    Row r = List(Control, Caption, Property, Id, std::move(Entries)).As(ValueType::Single);
-    r.Show = {};
-    return r;
-}
-Row Box(const char *Control, const char *Caption, const char *Property, int Id, ShowRule Show)
-{
-    return Text(Control, Caption, Property, Id, std::move(Show)).As(ValueType::Single).Max(8);
-}
-Row Box(const char *Control, const char *Caption, const char *Property, int Id, const char *Pattern)
-{
-    return Box(Control, Caption, Property, Id, Pat(Pattern));
-}
-Row Reading(const char *Control, const char *Caption, const char *Property, int Id, ShowRule Show,
-            const char *Initial = "- - -")
-{
-    return Label(Control, Caption, Property, Id, std::move(Show)).Init(Initial);
-}
-Row Reading(const char *Control, const char *Caption, const char *Property, int Id, const char *Pattern)
-{
-    return Reading(Control, Caption, Property, Id, Pat(Pattern));
-}
 Row Value(const char *Control, const char *Caption, const char *Initial = "")
 {
     Row r = Field(Control, Caption).Max(8).Init(Initial);

@@ -28,7 +28,7 @@ class PanelEngine : public InputSocketTarget
     clsHAL *HOP() const { return hop_; }
     const PanelSpec &Spec() const { return spec_; }
 
-    // Requests may be sent (polling, and the writes when the spec says so).
+    // Requests may be sent (polling, and the writes the tables allow).
     bool AllowDeviceComm = false;
     // False while an answer is written into the controls: their events then write nothing.
     bool AcceptUserInput = false;
