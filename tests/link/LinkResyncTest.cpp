@@ -38,7 +38,7 @@ TEST(LinkResync, LostDelimitersUnderContinuousPollingShiftNothing)
             float lo = 0, hi = 0;
             const std::string name = hal.GetHOPname(i);
             if (!hal.GetHOPinfo(name, type, system, access, lo, hi) || type != 0 || access != 0 || system ||
-                hi < 100 || lo > 0 || name.find(".FSK") != std::string::npos) // the FSK sender drives those
+                hi < 100 || lo > 0 || name.find(".FSK") != std::string::npos || name.rfind("TIMER.", 0) == 0) // driven by the instrument
                 continue;
             const int value = 11 * (1 + static_cast<int>(marks.queries.size()));
             hal.HOPset(name, value, &r, 0);
