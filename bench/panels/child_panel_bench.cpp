@@ -80,8 +80,8 @@ int Run(int Type, int Speed, int Seconds)
         panel = std::make_unique<OspreyPanel>(view, view);
         view.tab = osprey::Dtmf;
     }
-    const PanelTab &tab = panel->Spec().Tabs[static_cast<size_t>(view.tab)];
-    const size_t requests = panel->Spec().PollAlways.size() + tab.Poll.size();
+    const PanelTab &tab = panel->Tables().Tabs[static_cast<size_t>(view.tab)];
+    const size_t requests = panel->Tables().PollAlways.size() + tab.Poll.size();
     panel->ShowMessage = [](const std::string &, const std::string &) {};
     panel->SetDeviceAccessObj(&rig.comm, &rig.hal);
     panel->SetAllowDeviceComm(true);

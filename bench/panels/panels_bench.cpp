@@ -61,9 +61,9 @@ int Run(int SpeedIndex, int Baud, int Seconds)
     std::printf("%-14s %8s %6s %9s %9s %7s\n", "tab", "requests", "chars", "line ms", "wall ms", "ratio");
     int busiest = 0;
     double most = -1;
-    for (int tab = 0; tab < static_cast<int>(mv31::Spec().Tabs.size()); ++tab) {
+    for (int tab = 0; tab < static_cast<int>(mv31::Tables().Tabs.size()); ++tab) {
         const Cycle c = OneCycle(sim, tab, Baud);
-        std::printf("%-14s %8zu %6zu %9.1f %9.1f %7.3f\n", mv31::Spec().Tabs[static_cast<size_t>(tab)].Caption,
+        std::printf("%-14s %8zu %6zu %9.1f %9.1f %7.3f\n", mv31::Tables().Tabs[static_cast<size_t>(tab)].Caption,
                     c.requests, c.chars, c.lineMs, c.wallMs, c.lineMs / 200);
         if (c.lineMs > most) {
             most = c.lineMs;
@@ -84,7 +84,7 @@ int Run(int SpeedIndex, int Baud, int Seconds)
     sim.panel->timControl()->stop();
     sim.Settle(10000);
     std::printf("busiest tab \"%s\" polled %d s: %ld ticks, at most %d requests pending\n",
-                mv31::Spec().Tabs[static_cast<size_t>(busiest)].Caption, Seconds, ticks, maxPending);
+                mv31::Tables().Tabs[static_cast<size_t>(busiest)].Caption, Seconds, ticks, maxPending);
     return 0;
 }
 

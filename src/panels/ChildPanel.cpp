@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-ChildPanel::ChildPanel(const PanelSpec &Spec, const ChildPanelRules &Rules, PanelView &View)
-    : PanelEngine(Spec, View), rules_(Rules), view_(View)
+ChildPanel::ChildPanel(const PanelTables &Tables, const ChildPanelRules &Rules, PanelView &View)
+    : PanelEngine(Tables, View), rules_(Rules), view_(View)
 {
     auto index = [this](const std::vector<PanelRow> &Rows) {
         for (const PanelRow &r : Rows)
             if (r.Kind == ControlKind::List && r.ReadId > 1 && r.Show.Kind == ShowKind::None)
                 lists_.emplace(r.ReadId, &r);
     };
-    index(Spec.Status);
-    for (const PanelTab &t : Spec.Tabs)
+    index(Tables.Status);
+    for (const PanelTab &t : Tables.Tabs)
         index(t.Rows);
     for (const auto &[id, as] : Rules.SameAs)
         sameAs_[id] = as;
@@ -53,7 +53,7 @@ std::string ChildPanel::AfterEnter(const std::string &Control) { return After(Co
 
 std::string ChildPanel::After(const std::string &Control, bool Enter)
 {
-    const PanelRow *row = FindRow(Spec(), Control);
+    const PanelRow *row = FindRow(Tables(), Control);
     if (!row || (row->Kind == ControlKind::Text) != Enter || (!Enter && !AcceptUserInput) || row->Disabled)
         return {};
     const auto listed = [&](const std::vector<std::string> &List) {

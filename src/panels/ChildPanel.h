@@ -14,7 +14,7 @@
 class ChildPanel : public PanelEngine
 {
   public:
-    ChildPanel(const PanelSpec &Spec, const ChildPanelRules &Rules, PanelView &View);
+    ChildPanel(const PanelTables &Tables, const ChildPanelRules &Rules, PanelView &View);
 
     // Set by the main window after showing the panel; the selected tab is read at once.
     void SetAllowDeviceComm(bool IsAllowed);

@@ -4,7 +4,7 @@
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 
-KestrelPanel::KestrelPanel(PanelView &View) : ChildPanel(kestrel::Spec(), kestrel::Rules(), View)
+KestrelPanel::KestrelPanel(PanelView &View) : ChildPanel(kestrel::Tables(), kestrel::Rules(), View)
 {
     OnHook = [this](int Hook) {
         if (Hook == kestrel::RampWatchHook && RampWatch > 0) {

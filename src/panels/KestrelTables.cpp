@@ -343,9 +343,9 @@ PanelTab SystemTab()
     return t;
 }
 
-PanelSpec MakeSpec()
+PanelTables MakeSpec()
 {
-    PanelSpec s;
+    PanelTables s;
     s.Caption = "MV-4410:  CO Simulator Control  Panel";
     s.Status = ReadingsRows();
     s.Tabs = {MainTab(), TonesTab(), TimerIoDtmfTab(), FskMfGenTab(), FskDCaptureTab(), SystemTab()};
@@ -389,10 +389,10 @@ ChildPanelRules MakeRules()
 
 } // namespace
 
-const PanelSpec &Spec()
+const PanelTables &Tables()
 {
-    static const PanelSpec spec = MakeSpec();
-    return spec;
+    static const PanelTables tables = MakeSpec();
+    return tables;
 }
 
 const ChildPanelRules &Rules()

@@ -37,7 +37,7 @@ enum Flag {
     FlagCount
 };
 
-const PanelSpec &Spec();
+const PanelTables &Tables();
 const ChildPanelRules &Rules();
 
 // The Tones tab's boxes: their text is read with the locale's number conversion.

@@ -3,7 +3,7 @@
 #include "Mv31Tables.h"
 #include "frmComm.h"
 
-Mv31Panel::Mv31Panel(PanelView &View) : Engine(mv31::Spec(), View), view_(View)
+Mv31Panel::Mv31Panel(PanelView &View) : Engine(mv31::Tables(), View), view_(View)
 {
     Engine.OnHook = [this](int Hook) {
         if (Hook == mv31::DcCycleHook)

@@ -307,9 +307,9 @@ PanelTab IoTab()
     return t;
 }
 
-PanelSpec MakeSpec()
+PanelTables MakeSpec()
 {
-    PanelSpec s;
+    PanelTables s;
     s.Caption = "MV-31 Control Panel";
     s.Status = StatusRows();
     s.Tabs = {TelIntTab(), TonesTab(), FskDataTab(), DtmfTab(), FrontPanelTab(), CommTimerTab(), SpeakerTab(),
@@ -323,10 +323,10 @@ PanelSpec MakeSpec()
 
 } // namespace
 
-const PanelSpec &Spec()
+const PanelTables &Tables()
 {
-    static const PanelSpec spec = MakeSpec();
-    return spec;
+    static const PanelTables tables = MakeSpec();
+    return tables;
 }
 
 } // namespace mv31

@@ -18,6 +18,6 @@ inline constexpr int DcCycleHook = 0;
 inline constexpr int IdDcLevel = 116;
 inline constexpr int IdDcTrigger = 118;
 
-const PanelSpec &Spec();
+const PanelTables &Tables();
 
 } // namespace mv31

@@ -38,7 +38,7 @@ std::string EventName(int Type)
 } // namespace
 
 OspreyPanel::OspreyPanel(PanelView &View, OspreyBoxes &Boxes)
-    : ChildPanel(osprey::Spec(), osprey::Rules(), View), boxes_(Boxes)
+    : ChildPanel(osprey::Tables(), osprey::Rules(), View), boxes_(Boxes)
 {
     OnHook = [this](int Hook) {
         const bool ac = capView_ == 1;

@@ -306,9 +306,9 @@ PanelTab MiscTab()
     return t;
 }
 
-PanelSpec MakeSpec()
+PanelTables MakeSpec()
 {
-    PanelSpec s;
+    PanelTables s;
     s.Caption = "MV-6620:  Osprey Control Panel";
     s.Status = ReadingsRows();
     s.Tabs = {AcDcTab(), CapturesTab(), DtmfTab(), TimerIoTab(), EventFskTab(), CommTab(), SystemTab(), MiscTab()};
@@ -353,10 +353,10 @@ ChildPanelRules MakeRules()
 
 } // namespace
 
-const PanelSpec &Spec()
+const PanelTables &Tables()
 {
-    static const PanelSpec spec = MakeSpec();
-    return spec;
+    static const PanelTables tables = MakeSpec();
+    return tables;
 }
 
 const ChildPanelRules &Rules()

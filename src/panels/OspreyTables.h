@@ -14,7 +14,7 @@ enum Hook { CaptureViewHook = 1, CaptureRefreshHook, EventHook };
 // Poll flags (focus hold).
 enum Flag { TimerFast, TimerSlow, TimerSystem, BeepTime, TonePhase, FlagCount };
 
-const PanelSpec &Spec();
+const PanelTables &Tables();
 const ChildPanelRules &Rules();
 
 // The Captures tab's controls that address the buffer in view: their property is

@@ -7,28 +7,28 @@
 #include <cmath>
 #include <limits>
 
-const PanelRow *FindRow(const PanelSpec &Spec, const std::string &Control)
+const PanelRow *FindRow(const PanelTables &Tables, const std::string &Control)
 {
-    for (const PanelRow &r : Spec.Status)
+    for (const PanelRow &r : Tables.Status)
         if (Control == r.Control)
             return &r;
-    for (const PanelTab &t : Spec.Tabs)
+    for (const PanelTab &t : Tables.Tabs)
         for (const PanelRow &r : t.Rows)
             if (Control == r.Control)
                 return &r;
     return nullptr;
 }
 
-PanelEngine::PanelEngine(const PanelSpec &Spec, PanelView &View)
-    : spec_(Spec), view_(View), pollFlags_(static_cast<size_t>(Spec.PollFlags), true)
+PanelEngine::PanelEngine(const PanelTables &Tables, PanelView &View)
+    : tables_(Tables), view_(View), pollFlags_(static_cast<size_t>(Tables.PollFlags), true)
 {
     auto index = [this](const std::vector<PanelRow> &Rows) {
         for (const PanelRow &r : Rows)
             if (r.ReadId > 1)
                 byId_.emplace(r.ReadId, &r);
     };
-    index(spec_.Status);
-    for (const PanelTab &t : spec_.Tabs)
+    index(tables_.Status);
+    for (const PanelTab &t : tables_.Tabs)
         index(t.Rows);
 }
 
@@ -101,33 +101,33 @@ void PanelEngine::RunSteps(const std::vector<ReadStep> &Steps)
 
 void PanelEngine::RefreshTab(int Tab)
 {
-    if (!AllowDeviceComm || Tab < 0 || static_cast<size_t>(Tab) >= spec_.Tabs.size())
+    if (!AllowDeviceComm || Tab < 0 || static_cast<size_t>(Tab) >= tables_.Tabs.size())
         return;
-    RunSteps(spec_.Tabs[static_cast<size_t>(Tab)].Refresh);
+    RunSteps(tables_.Tabs[static_cast<size_t>(Tab)].Refresh);
 }
 
 void PanelEngine::Poll()
 {
     if (!AllowDeviceComm)
         return;
-    RunSteps(spec_.PollAlways);
+    RunSteps(tables_.PollAlways);
     const int tab = view_.SelectedTab();
-    if (tab >= 0 && static_cast<size_t>(tab) < spec_.Tabs.size())
-        RunSteps(spec_.Tabs[static_cast<size_t>(tab)].Poll);
+    if (tab >= 0 && static_cast<size_t>(tab) < tables_.Tabs.size())
+        RunSteps(tables_.Tabs[static_cast<size_t>(tab)].Poll);
 }
 
 // ---- the user's actions
 
 bool PanelEngine::MaySend(bool UserWrite) const
 {
-    if (!spec_.WritesNeedAllowDeviceComm)
+    if (!tables_.WritesNeedAllowDeviceComm)
         return !UserWrite || AcceptUserInput;
     return AllowDeviceComm && (!UserWrite || AcceptUserInput);
 }
 
 void PanelEngine::Click(const std::string &Control)
 {
-    const PanelRow *row = FindRow(spec_, Control);
+    const PanelRow *row = FindRow(tables_, Control);
     if (!row || row->Kind == ControlKind::Text || row->Disabled || !MaySend(true))
         return;
     Write(*row);
@@ -135,7 +135,7 @@ void PanelEngine::Click(const std::string &Control)
 
 void PanelEngine::Enter(const std::string &Control)
 {
-    const PanelRow *row = FindRow(spec_, Control);
+    const PanelRow *row = FindRow(tables_, Control);
     if (!row || row->Kind != ControlKind::Text || !MaySend(false))
         return;
     Write(*row);
@@ -143,13 +143,13 @@ void PanelEngine::Enter(const std::string &Control)
 
 void PanelEngine::FocusIn(const std::string &Control)
 {
-    if (const PanelRow *row = FindRow(spec_, Control))
+    if (const PanelRow *row = FindRow(tables_, Control))
         SetPollFlag(row->PollFlag, false);
 }
 
 void PanelEngine::FocusOut(const std::string &Control)
 {
-    if (const PanelRow *row = FindRow(spec_, Control))
+    if (const PanelRow *row = FindRow(tables_, Control))
         SetPollFlag(row->PollFlag, true);
 }
 
@@ -231,14 +231,14 @@ void PanelEngine::Write(const PanelRow &Row)
         if (ValueOf(Row, value)) {
             Set(Row.Property, value, Row.Sys);
             if (*Row.Then)
-                if (const PanelRow *then = FindRow(spec_, Row.Then); then && then != &Row) {
+                if (const PanelRow *then = FindRow(tables_, Row.Then); then && then != &Row) {
                     HopValue next;
                     if (ValueOf(*then, next))
                         Set(then->Property, next, then->Sys);
                 }
             if (Row.ThenReadId)
                 Get(Row.ThenProperty, Row.ThenReadId);
-            if (!spec_.ReadBackAfterWrite)
+            if (!tables_.ReadBackAfterWrite)
                 RefreshTab(view_.SelectedTab());
             else if (Row.ReadBack && Row.ReadId)
                 Get(Row.Property, Row.ReadId, Row.Sys);
@@ -255,17 +255,17 @@ void PanelEngine::Write(const PanelRow &Row)
 double PanelEngine::AnswerNumber(const std::string &ResponseStr) const
 {
     const double v = TypedNumber(ResponseStr);
-    return spec_.SingleReadings ? static_cast<double>(static_cast<float>(v)) : v;
+    return tables_.SingleReadings ? static_cast<double>(static_cast<float>(v)) : v;
 }
 
 std::string PanelEngine::LevelText(double Volts) const
 {
-    if (spec_.Units.empty())
+    if (tables_.Units.empty())
         return PlainText(Volts);
-    int unit = *spec_.UnitsControl ? view_.ListIndex(spec_.UnitsControl) : 0;
-    if (unit < 0 || static_cast<size_t>(unit) >= spec_.Units.size())
+    int unit = *tables_.UnitsControl ? view_.ListIndex(tables_.UnitsControl) : 0;
+    if (unit < 0 || static_cast<size_t>(unit) >= tables_.Units.size())
         unit = 0;
-    const LevelUnit &u = spec_.Units[static_cast<size_t>(unit)];
+    const LevelUnit &u = tables_.Units[static_cast<size_t>(unit)];
     return PatternText(u.Db ? DbOf(Volts, u.Offset) : Volts * 1000, u.Pattern);
 }
 

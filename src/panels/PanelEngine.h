@@ -20,13 +20,13 @@ class frmComm;
 class PanelEngine : public InputSocketTarget
 {
   public:
-    PanelEngine(const PanelSpec &Spec, PanelView &View);
+    PanelEngine(const PanelTables &Tables, PanelView &View);
 
     void SetDeviceAccessObj(frmComm *CD, clsHAL *HOP);
     bool HaveAccessObj() const { return haveAccessObj_; }
     frmComm *CD() const { return cd_; }
     clsHAL *HOP() const { return hop_; }
-    const PanelSpec &Spec() const { return spec_; }
+    const PanelTables &Tables() const { return tables_; }
 
     // Requests may be sent (polling, and the writes the tables allow).
     bool AllowDeviceComm = false;
@@ -73,7 +73,7 @@ class PanelEngine : public InputSocketTarget
     HopValue Typed(double Number, ValueType Type) const;
     std::string LevelText(double Volts) const;
 
-    const PanelSpec &spec_;
+    const PanelTables &tables_;
     PanelView &view_;
     frmComm *cd_ = nullptr;
     clsHAL *hop_ = nullptr;

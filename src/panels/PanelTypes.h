@@ -119,7 +119,7 @@ struct LevelUnit {
     const char *Pattern;
 };
 
-struct PanelSpec {
+struct PanelTables {
     const char *Caption = "";
     std::vector<PanelRow> Status; // the frame above the tabs
     std::vector<PanelTab> Tabs;
@@ -135,5 +135,5 @@ struct PanelSpec {
     bool SingleReadings = false;
 };
 
-// The named control of a spec, or nullptr.
-const PanelRow *FindRow(const PanelSpec &Spec, const std::string &Control);
+// The named control of a tables, or nullptr.
+const PanelRow *FindRow(const PanelTables &Tables, const std::string &Control);

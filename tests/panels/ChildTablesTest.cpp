@@ -13,7 +13,7 @@ namespace
 
 struct Table {
     const char *file;
-    const PanelSpec &spec;
+    const PanelTables &tables;
     const ChildPanelRules &rules;
     std::vector<std::string> ownReads, ownWrites; // named by the panels' code
 };
@@ -46,10 +46,10 @@ void CheckSteps(const HopTable &hal, const std::vector<ReadStep> &Steps, const s
 TEST(ChildTables, EveryPropertyIsInTheHalFileWithTheRightAccess)
 {
     const Table tables[] = {
-        {"mv4410_hal.dat", kestrel::Spec(), kestrel::Rules(),
+        {"mv4410_hal.dat", kestrel::Tables(), kestrel::Rules(),
          {"TELINT.VOLTAGE", "TELINT.REVERSE", "TELINT.VRAMPRATE"},
          {"SYSTEM.SUBINDEX", "SYSTEM.SUBVALUE", "SYSTEM.SUBFUNCTION", "TELINT.REVERSE"}},
-        {"mv6620_hal.dat", osprey::Spec(), osprey::Rules(),
+        {"mv6620_hal.dat", osprey::Tables(), osprey::Rules(),
          {"EVENT.TYPE", "EVENT.TIME", "FSK.INDEX", "FSK.BYTESTATUS", "FSK.BYTE", "DCCAP.READINDEX", "DCCAP.READSAMPLE",
           "ACCAP.READINDEX", "ACCAP.READSAMPLE"},
          {"EVENT.INDEX", "EVENT.DELETE", "FSK.INDEX", "DCCAP.DELETE", "ACCAP.DELETE", "DCCAP.PLAYBACK",
@@ -60,15 +60,15 @@ TEST(ChildTables, EveryPropertyIsInTheHalFileWithTheRightAccess)
         ASSERT_TRUE(hal.Load(std::string(MV_BIN_DIR) + "/targets/" + t.file)) << t.file;
         std::set<std::string> controls;
         std::vector<const PanelRow *> rows;
-        for (const PanelRow &r : t.spec.Status)
+        for (const PanelRow &r : t.tables.Status)
             rows.push_back(&r);
-        for (const PanelTab &tab : t.spec.Tabs) {
+        for (const PanelTab &tab : t.tables.Tabs) {
             for (const PanelRow &r : tab.Rows)
                 rows.push_back(&r);
             CheckSteps(hal, tab.Refresh, std::string(t.file) + " " + tab.Caption + " refresh");
             CheckSteps(hal, tab.Poll, std::string(t.file) + " " + tab.Caption + " poll");
         }
-        CheckSteps(hal, t.spec.PollAlways, std::string(t.file) + " always");
+        CheckSteps(hal, t.tables.PollAlways, std::string(t.file) + " always");
         for (const auto &[control, steps] : t.rules.StepsAfter)
             CheckSteps(hal, steps, std::string(t.file) + " after " + control);
         for (const PanelRow *r : rows) {
@@ -78,7 +78,7 @@ TEST(ChildTables, EveryPropertyIsInTheHalFileWithTheRightAccess)
                 continue;
             // the Captures tab names the DC buffer; the AC buffer has the same properties
             std::vector<std::string> names = {r->Property};
-            if (std::string(r->Property).rfind("DCCAP.", 0) == 0 && t.spec.Tabs.size() == 8)
+            if (std::string(r->Property).rfind("DCCAP.", 0) == 0 && t.tables.Tabs.size() == 8)
                 names.push_back("ACCAP." + std::string(r->Property).substr(6));
             for (const std::string &name : names) {
                 if (r->ReadId > 1)

@@ -190,7 +190,7 @@ TEST_F(KestrelPanelTest, SwitcherWritesItsThreePropertiesWithoutRefresh)
 TEST_F(KestrelPanelTest, WritesRefreshTheTabAndToneBoxesIgnoreText)
 {
     Select(kestrel::Tones);
-    const PanelTab &tones = kestrel::Spec().Tabs[kestrel::Tones];
+    const PanelTab &tones = kestrel::Tables().Tabs[kestrel::Tones];
     std::vector<std::string> refresh;
     for (const ReadStep &s : tones.Refresh)
         refresh.push_back(sim_->Read(s.Property, s.Id));
@@ -224,7 +224,7 @@ TEST_F(KestrelPanelTest, ButtonsSendTheirRequestsWithoutRefresh)
     W().Control<QLineEdit>("txtFskSetting(2)")->setText("AB 1");
     const std::vector<std::string> refresh = [&] {
         std::vector<std::string> out;
-        for (const ReadStep &s : kestrel::Spec().Tabs[kestrel::FskMfGen].Refresh)
+        for (const ReadStep &s : kestrel::Tables().Tabs[kestrel::FskMfGen].Refresh)
             out.push_back(sim_->Read(s.Property, s.Id));
         return out;
     }();

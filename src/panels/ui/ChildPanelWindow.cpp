@@ -13,13 +13,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-ChildPanelWindow::ChildPanelWindow(const PanelSpec &Spec, const char *Name, QWidget *Parent) : QWidget(Parent)
+ChildPanelWindow::ChildPanelWindow(const PanelTables &Tables, const char *Name, QWidget *Parent) : QWidget(Parent)
 {
     setObjectName(Name);
-    setWindowTitle(QString::fromLatin1(Spec.Caption));
+    setWindowTitle(QString::fromLatin1(Tables.Caption));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("Tag", "Timer"); // polled whenever it is the active child
-    widgets_ = std::make_unique<PanelWidgets>(Spec, this, "famReadings");
+    widgets_ = std::make_unique<PanelWidgets>(Tables, this, "famReadings");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(widgets_->StatusFrame());
     layout->addWidget(widgets_->Tabs(), 1);
@@ -28,8 +28,8 @@ ChildPanelWindow::ChildPanelWindow(const PanelSpec &Spec, const char *Name, QWid
             if (r.Kind == ControlKind::Label && *r.Property)
                 widgets_->MarkReading(r.Control);
     };
-    mark(Spec.Status);
-    for (const PanelTab &t : Spec.Tabs)
+    mark(Tables.Status);
+    for (const PanelTab &t : Tables.Tabs)
         mark(t.Rows);
 }
 
@@ -70,8 +70,8 @@ void ChildPanelWindow::Build(ChildPanel &Panel)
                 connect(e, &QLineEdit::returnPressed, this, [this, n] { MoveFocus(panel_->AfterEnter(n)); });
         }
     };
-    after(panel_->Spec().Status);
-    for (const PanelTab &t : panel_->Spec().Tabs)
+    after(panel_->Tables().Status);
+    for (const PanelTab &t : panel_->Tables().Tabs)
         after(t.Rows);
 }
 

@@ -32,7 +32,7 @@ class ChildPanelWindow : public QWidget, public TimerClient
     PanelWidgets &Widgets() { return *widgets_; }
 
   protected:
-    ChildPanelWindow(const PanelSpec &Spec, const char *Name, QWidget *Parent);
+    ChildPanelWindow(const PanelTables &Tables, const char *Name, QWidget *Parent);
     // Connects the controls to the panel, once the subclass has made it.
     void Build(ChildPanel &Panel);
     // A block read is running: it is asked to stop and the window closes after it.

@@ -32,13 +32,13 @@ void StyleLamp(QLabel *Lamp, bool Red)
 
 } // namespace
 
-PanelWidgets::PanelWidgets(const PanelSpec &Spec, QWidget *Parent, const char *StatusFrameName)
-    : QObject(Parent), spec_(Spec)
+PanelWidgets::PanelWidgets(const PanelTables &Tables, QWidget *Parent, const char *StatusFrameName)
+    : QObject(Parent), tables_(Tables)
 {
     status_ = new QGroupBox(Parent);
     status_->setObjectName(StatusFrameName);
     auto *statusLayout = new QHBoxLayout(status_);
-    for (const PanelRow &r : spec_.Status) {
+    for (const PanelRow &r : tables_.Status) {
         QWidget *w = Make(r, status_);
         if (*r.Caption && (r.Kind == ControlKind::Label || r.Kind == ControlKind::List || r.Kind == ControlKind::Text)) {
             auto *box = new QVBoxLayout;
@@ -55,7 +55,7 @@ PanelWidgets::PanelWidgets(const PanelSpec &Spec, QWidget *Parent, const char *S
     tabs_ = new QTabWidget(Parent);
     tabs_->setObjectName("tabMain");
     tabs_->setUsesScrollButtons(false); // every tab's caption in view
-    for (const PanelTab &t : spec_.Tabs)
+    for (const PanelTab &t : tables_.Tabs)
         tabs_->addTab(BuildPage(t), QString::fromLatin1(t.Caption));
 }
 

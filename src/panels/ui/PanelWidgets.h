@@ -17,7 +17,7 @@ class QWidget;
 class PanelWidgets : public QObject, public PanelView
 {
   public:
-    PanelWidgets(const PanelSpec &Spec, QWidget *Parent, const char *StatusFrameName = "famStatus");
+    PanelWidgets(const PanelTables &Tables, QWidget *Parent, const char *StatusFrameName = "famStatus");
 
     QGroupBox *StatusFrame() const { return status_; }
     QTabWidget *Tabs() const { return tabs_; }
@@ -50,7 +50,7 @@ class PanelWidgets : public QObject, public PanelView
     QWidget *Make(const PanelRow &Row, QWidget *Parent);
     QWidget *BuildPage(const PanelTab &Tab);
 
-    const PanelSpec &spec_;
+    const PanelTables &tables_;
     QGroupBox *status_ = nullptr;
     QTabWidget *tabs_ = nullptr;
     std::map<std::string, QWidget *> controls_;

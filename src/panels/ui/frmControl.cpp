@@ -14,8 +14,8 @@
 frmControl::frmControl(QWidget *parent) : QDialog(parent)
 {
     setObjectName("frmControl");
-    setWindowTitle(QString::fromLatin1(mv31::Spec().Caption));
-    widgets_ = std::make_unique<PanelWidgets>(mv31::Spec(), this);
+    setWindowTitle(QString::fromLatin1(mv31::Tables().Caption));
+    widgets_ = std::make_unique<PanelWidgets>(mv31::Tables(), this);
     panel_ = std::make_unique<Mv31Panel>(*widgets_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(widgets_->StatusFrame());

@@ -6,7 +6,7 @@
 #include <QLocale>
 
 frmControlKestrel::frmControlKestrel(QWidget *parent)
-    : ChildPanelWindow(kestrel::Spec(), "frmControlKestrel", parent)
+    : ChildPanelWindow(kestrel::Tables(), "frmControlKestrel", parent)
 {
     panel_ = std::make_unique<KestrelPanel>(*widgets_);
     panel_->LocaleNumber = [](const std::string &Text, double &Value) {

@@ -42,7 +42,7 @@ QGroupBox *AddFrame(QTabWidget *Tabs, int Tab, const char *Caption, QWidget *Con
 
 } // namespace
 
-frmControlOsprey::frmControlOsprey(QWidget *parent) : ChildPanelWindow(osprey::Spec(), "frmControlOsprey", parent)
+frmControlOsprey::frmControlOsprey(QWidget *parent) : ChildPanelWindow(osprey::Tables(), "frmControlOsprey", parent)
 {
     panel_ = std::make_unique<OspreyPanel>(*widgets_, *this);
     QTabWidget *tabs = widgets_->Tabs();
