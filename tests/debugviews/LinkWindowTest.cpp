@@ -1,5 +1,6 @@
 // The communications link window against an mvsim that is killed and started again.
 #include "ChildPlacement.h"
+#include "FrameTrace.h"
 #include "SimProcess.h"
 #include "SimSession.h"
 #include "frmCommControl.h"
@@ -11,6 +12,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The polls ("?HS1") written over Ticks ticks of the stopped main window
+// timer, each tick's traffic answered before the next.
+int PollsOver(SimSession &s, int Ticks)
+{
+    ClearRecentFrames();
+    for (int tick = 0; tick < Ticks; ++tick) {
+        s.Mdi->TimerTick();
+        EXPECT_TRUE(WaitFor([&] { return s.Comm.PendingCount() == 0 && s.Comm.WaitingToGo() == 0; }));
+    }
+    return static_cast<int>(QString::fromStdString(RecentFramesText()).count(" TX id=100 \"?HS1\""));
+}
 
 TEST(LinkWindow, NoticesAKilledInstrumentAndReconnectsAfterReInitialize)
 {
@@ -68,12 +81,15 @@ TEST(LinkWindow, PollingStopsWhileAnotherChildIsCurrent)
     w->SetCommDevice(&s.Comm);
     s.Mdi->ShowChildWindow(w);
     EXPECT_EQ(w->property("Tag").toString(), "Timer");
+    EXPECT_EQ(PollsOver(s, 5), 5);
     auto *other = new QWidget;
     other->setWindowTitle("Other");
     s.Mdi->ShowChildWindow(other);
     EXPECT_EQ(w->property("Tag").toString(), "");
+    EXPECT_EQ(PollsOver(s, 5), 0);
     s.Mdi->MdiArea()->setActiveSubWindow(FrameOf(w));
     EXPECT_EQ(w->property("Tag").toString(), "Timer");
+    EXPECT_EQ(PollsOver(s, 5), 5);
 }
 
 } // namespace

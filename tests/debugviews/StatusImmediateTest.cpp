@@ -84,6 +84,35 @@ TEST_F(DebugWindows, StatusWindowWithoutALinkClosesAtTheFirstTick)
     EXPECT_FALSE(s.Mdi->UpdateProcessorStatus);
 }
 
+TEST_F(DebugWindows, OneStatusRequestOfEachKindWaitsAtATime)
+{
+    frmVTPstatus *w = ShowProcessorStatus(*s.Mdi, &s.Comm);
+    w->DetailsClicked();
+    ASSERT_TRUE(s.Mdi->UpdateProcessorStatus);
+    ASSERT_FALSE(s.Mdi->TimerRunning());
+    ASSERT_TRUE(WaitFor([&] { return s.Comm.PendingCount() == 0; })); // what loading the program sent
+    // Ticks faster than the answers come (no events in between): the run
+    // states and the details are asked for once each.
+    for (int tick = 0; tick < 3; ++tick) {
+        s.Mdi->TimerTick();
+        EXPECT_EQ(s.Comm.PendingCount(), 2) << tick;
+    }
+    // The link drops them with a reset: asked for again at the next tick.
+    const uint32_t generation = s.Comm.QueueGeneration();
+    s.Comm.SetCommSpeed(s.Comm.CommSpeed());
+    ASSERT_NE(s.Comm.QueueGeneration(), generation);
+    ASSERT_EQ(s.Comm.PendingCount(), 0);
+    s.Mdi->TimerTick();
+    EXPECT_EQ(s.Comm.PendingCount(), 2);
+    s.Mdi->TimerTick();
+    EXPECT_EQ(s.Comm.PendingCount(), 2);
+    // Answered: asked for again.
+    ASSERT_TRUE(WaitFor([&] { return s.Comm.PendingCount() == 0; }));
+    EXPECT_FALSE(w->TabCaption(1).endsWith(":  "));
+    s.Mdi->TimerTick();
+    EXPECT_EQ(s.Comm.PendingCount(), 2);
+}
+
 TEST_F(DebugWindows, ImmediateKeepsItsHistoryAndWrapsALongAnswer)
 {
     s.Main.Program_Control(1, 2, 0);

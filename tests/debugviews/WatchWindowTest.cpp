@@ -53,6 +53,21 @@ class WatchWindow : public testing::Test
         w->AddClicked();
     }
     QString Data(int Row) const { return w->List()->topLevelItem(Row)->text(1); }
+    bool LinkIdle() const { return s.Comm.PendingCount() == 0 && s.Comm.WaitingToGo() == 0; }
+    // The main window's timer stopped and every answer asked for in.
+    void Quiet()
+    {
+        s.Mdi->StopTimer();
+        ASSERT_TRUE(WaitFor([&] { return LinkIdle(); }));
+    }
+    // One tick of the stopped timer: the requests it sent, once their answers are in.
+    int Tick()
+    {
+        s.Mdi->TimerTick();
+        const int sent = s.Comm.PendingCount();
+        EXPECT_TRUE(WaitFor([&] { return LinkIdle(); }));
+        return sent;
+    }
     double Value(int Row) const { return LeadingNumber(Data(Row).toStdString()); }
 
     SimSession s;
@@ -71,28 +86,35 @@ TEST_F(WatchWindow, AWatchedRegisterChangesWhileRunningAndNotWhenFrozen)
 
     w->FreezeClicked();
     EXPECT_EQ(w->findChild<QPushButton *>("cmdFreeze")->text(), "Resume Updates");
-    // Answers already asked for still arrive; then nothing changes.
-    WaitFor([] { return false; }, 600);
+    // Answers already asked for still arrive; then nothing is asked.
+    Quiet();
     const QString frozen = Data(0);
-    WaitFor([] { return false; }, 600);
+    for (int tick = 0; tick < 5; ++tick)
+        EXPECT_EQ(Tick(), 0) << tick;
     EXPECT_EQ(Data(0), frozen);
     w->FreezeClicked();
     EXPECT_EQ(w->findChild<QPushButton *>("cmdFreeze")->text(), "Freeze Updates");
+    EXPECT_EQ(Tick(), 2);
+    s.Mdi->StartTimer();
     EXPECT_TRUE(WaitFor([&] { return Data(0) != frozen; }));
 }
 
 TEST_F(WatchWindow, CheckBoxesSwitchEntriesOnAndOff)
 {
     Add("?GN1@2|?GN1@2");
-    ASSERT_TRUE(WaitFor([&] { return !Data(0).isEmpty(); }));
+    Add("TONEA.FREQ|?HN1");
+    ASSERT_TRUE(WaitFor([&] { return !Data(0).isEmpty() && !Data(1).isEmpty(); }));
     w->List()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_FALSE(Watch().Slots[0].Enabled);
-    WaitFor([] { return false; }, 600); // the last request's answer may still come
+    Quiet(); // the last request's answer may still come
     const QString kept = Data(0);
-    WaitFor([] { return false; }, 600);
-    EXPECT_EQ(Data(0), kept); // keeps its last value, not asked again
+    for (int tick = 0; tick < 5; ++tick)
+        EXPECT_EQ(Tick(), 1) << tick; // the checked entry only
+    EXPECT_EQ(Data(0), kept);         // keeps its last value, not asked again
     w->List()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(Watch().Slots[0].Enabled);
+    EXPECT_EQ(Tick(), 2);
+    s.Mdi->StartTimer();
     EXPECT_TRUE(WaitFor([&] { return Data(0) != kept; }));
 }
 
@@ -172,12 +194,17 @@ TEST_F(WatchWindow, ThePlotReceivesSamplesAndTheCsvHoldsThem)
     EXPECT_EQ(line->name(), "?GN1@2");
     EXPECT_TRUE(WaitFor([&] { return line->count() >= 5; }));
 
+    // Paused, the samples go on being kept but the line holds; Resume catches up.
     plot->PauseClicked();
+    Quiet();
     const int held = line->count();
-    WaitFor([] { return false; }, 500);
+    const size_t samples = frmWatch::Samples().Find(0)->Samples.size();
+    for (int tick = 0; tick < 5; ++tick)
+        EXPECT_EQ(Tick(), 2) << tick;
+    EXPECT_GT(frmWatch::Samples().Find(0)->Samples.size(), samples);
     EXPECT_EQ(line->count(), held);
     plot->PauseClicked();
-    EXPECT_TRUE(WaitFor([&] { return line->count() > held; }));
+    EXPECT_GT(line->count(), held);
 
     const QString csv = QString::fromStdString(s.Folder()) + "/plot.csv";
     plot->ExportClicked(csv);

@@ -1,5 +1,6 @@
 // The boot loader dialogue against the simulated instrument.
 #include "BootProgress.h"
+#include "FrameTrace.h"
 #include "MaintenanceSim.h"
 #include "SimLauncher.h"
 
@@ -41,10 +42,21 @@ TEST(BootFromFile, BootsTheSimulatedInstrumentAtEverySpeedAndItConnectsAfterward
 {
     MaintenanceSim sim;
     ASSERT_TRUE(sim.Connect());
-    for (int speed : {4, 0}) {
+    struct Case {
+        int speed;
+        const char *command, *baud;
+    } cases[] = {{4, "CCB4", "115200"}, {0, "CCB0", "9600"}, {1, "CCB1", "19200"},
+                 {2, "CCB2", "38400"},  {3, "CCB3", "57600"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.baud);
         Rows rows;
-        ASSERT_TRUE(sim.main.BootFromFile(Image(sim), 1, speed, &rows)) << sim.main.BootFailure();
+        ClearRecentFrames();
+        ASSERT_TRUE(sim.main.BootFromFile(Image(sim), 1, c.speed, &rows)) << sim.main.BootFailure();
         EXPECT_EQ(sim.main.BootFailure(), "");
+        // The boot loader was told the speed and the line followed it.
+        EXPECT_NE(RecentFramesText().find(" TX id=0 \"" + std::string(c.command) + "<0D><0A>\""), std::string::npos)
+            << RecentFramesText().substr(0, 2000);
+        EXPECT_EQ(sim.comm.CommBaud(), c.baud);
         const std::vector<std::string> expected{
             "Setup Comm Port:  \t\tOK",          "Turn on the unit:  \t\tOK",
             "Establish Communications:  \tOK",   "Change Baud Rate:  \tOK",
@@ -120,11 +132,26 @@ TEST(BootFromFile, CancelWhileWaitingForTheAnnouncement)
     sim.comm.ClosePort();
     WriteText(sim.Folder() + "/MvAt.ini", "[PORTS]\r\nPort2=" + own.SlavePath().toStdString() + "\r\n");
     Rows rows;
+    // Once the boot waits for the announcement, it is cancelled at the tenth
+    // tick of a timer its wait keeps running.
+    QTimer ticks;
+    ticks.setInterval(0);
+    int count = 0;
+    std::vector<std::string> atCancel;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (++count < 10)
+            return;
+        ticks.stop();
+        atCancel = rows.List;
+        sim.main.BootFromFileCancel();
+    });
     rows.OnSelect = [&](int row) {
         if (row == 1)
-            QTimer::singleShot(300, [&] { sim.main.BootFromFileCancel(); });
+            ticks.start();
     };
     EXPECT_FALSE(sim.main.BootFromFile(Image(sim), 2, 0, &rows));
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(atCancel, (std::vector<std::string>{"Setup Comm Port:  \t\tOK", "Turn on the unit:  "}));
     EXPECT_EQ(sim.main.BootFailure(), "Operation Cancelled");
     ASSERT_EQ(sim.ui.Boxes.size(), 1u);
     EXPECT_EQ(sim.ui.Boxes[0].Title, "Operation Interrupted");

@@ -93,6 +93,28 @@ const FlashItem *Item(const std::vector<FlashItem> &items, int32_t id)
             return &i;
     return nullptr;
 }
+
+// The flash as a full restore of the MV-31(b) leaves it: the application,
+// Serial's unit parameters, the system and standard programs, nothing else.
+void ExpectFactoryFiles(MaintenanceSim &sim, const std::string &Serial)
+{
+    const auto files = FlashFiles(sim);
+    const std::string system = sim.SystemFolder(), standard = sim.StandardFolder();
+    ASSERT_TRUE(files.count(0x20000));
+    EXPECT_TRUE(SameItems(files.at(0x20000), ApfItems(system + Serial + ".apf")));
+    for (int n = 1; n <= 12; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, n < 10 ? "SYS%02d.apf" : "STD%02d.apf", n);
+        ASSERT_TRUE(files.count(0x30000 + n)) << n;
+        EXPECT_TRUE(SameItems(files.at(0x30000 + n), ApfItems((n < 10 ? system : standard) + name))) << n;
+    }
+    ASSERT_TRUE(files.count(0x10000));
+    ASSERT_NE(Item(files.at(0x10000), ItemIdSourceName), nullptr);
+    EXPECT_EQ(Item(files.at(0x10000), ItemIdSourceName)->ItemData, "M31_CODE.x");
+    ASSERT_NE(Item(files.at(0x10000), ItemIdAppCode), nullptr);
+    EXPECT_EQ(Item(files.at(0x10000), ItemIdAppCode)->ItemData, TekHexData(ReadText(system + "M31_V420.x")));
+    EXPECT_EQ(files.size(), 14u);
+}
 } // namespace
 
 TEST(SystemRestore, FullRestoreFromAnErasedFlashBringsTheFactoryFilesBack)
@@ -111,20 +133,7 @@ TEST(SystemRestore, FullRestoreFromAnErasedFlashBringsTheFactoryFilesBack)
     EXPECT_EQ(restore.Rows().Rows().back(), "Done.");
     EXPECT_EQ(ui.Progress.back(), 100);
 
-    const auto files = FlashFiles(t.sim);
-    const std::string system = t.sim.SystemFolder(), standard = t.sim.StandardFolder();
-    ASSERT_TRUE(files.count(0x20000));
-    EXPECT_TRUE(SameItems(files.at(0x20000), ApfItems(system + "SN000001.apf")));
-    for (int n = 1; n <= 12; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, n < 10 ? "SYS%02d.apf" : "STD%02d.apf", n);
-        ASSERT_TRUE(files.count(0x30000 + n)) << n;
-        EXPECT_TRUE(SameItems(files.at(0x30000 + n), ApfItems((n < 10 ? system : standard) + name))) << n;
-    }
-    ASSERT_TRUE(files.count(0x10000));
-    EXPECT_EQ(Item(files.at(0x10000), ItemIdSourceName)->ItemData, "M31_CODE.x");
-    EXPECT_EQ(Item(files.at(0x10000), ItemIdAppCode)->ItemData, TekHexData(ReadText(system + "M31_V420.x")));
-    EXPECT_EQ(files.size(), 14u);
+    ExpectFactoryFiles(t.sim, "SN000001");
 }
 
 TEST(SystemRestore, SingleActionsWriteTheirFilesAndReconnect)
@@ -303,7 +312,12 @@ TEST(SystemUpdate, NoUnitParameterFileStopsBeforeTheFlashChanges)
     EXPECT_EQ(update.Run(), SystemUpdate::Outcome::Failed);
     EXPECT_EQ(update.Rows().Rows().back(), "Error:  Unable to locate Unit Parameter Data file.");
     EXPECT_FALSE(ReadText(update.WorkingFolder() + "Error.txt").empty());
-    EXPECT_EQ(FlashFiles(t.sim).size(), before.size());
+    const auto after = FlashFiles(t.sim);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto &[id, items] : before) {
+        ASSERT_TRUE(after.count(id)) << id;
+        EXPECT_TRUE(SameItems(after.at(id), items)) << id;
+    }
 }
 
 TEST(SystemRestore, AFailedFullRestoreSaysWhatToDoAndRunsAgain)
@@ -327,5 +341,5 @@ TEST(SystemRestore, AFailedFullRestoreSaysWhatToDoAndRunsAgain)
     ui.Boxes.clear();
     EXPECT_EQ(restore.Run(SystemRestore::FullRestore, true, "SN000001", 1), SystemRestore::Outcome::Done);
     EXPECT_TRUE(ui.Boxes.empty());
-    EXPECT_EQ(FlashFiles(t.sim).size(), 14u);
+    ExpectFactoryFiles(t.sim, "SN000001");
 }

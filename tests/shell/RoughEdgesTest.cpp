@@ -29,7 +29,7 @@ TEST(Arrangement, CascadeKeepsEveryWindowUsable)
         {1, {0, 0, 1000, 600}, {0, 0, 1000, 600}},
         {3, {0, 0, 940, 540}, {60, 60, 940, 540}},
         // Many windows: three fifths of the area at least, the cascade starts again.
-        {30, {0, 0, 600, 360}, {(29 * 30) % 401, (29 * 30) % 241, 600, 360}},
+        {30, {0, 0, 600, 360}, {68, 147, 600, 360}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.count);
@@ -42,6 +42,12 @@ TEST(Arrangement, CascadeKeepsEveryWindowUsable)
             EXPECT_LE(r.Y + r.Height, 600);
         }
     }
+    // Where the rows start again: down first, then across.
+    const auto many = CascadeRects(30, 1000, 600, 30);
+    EXPECT_EQ(many[8], (WindowRect{240, 240, 600, 360}));
+    EXPECT_EQ(many[9], (WindowRect{270, 29, 600, 360}));
+    EXPECT_EQ(many[13], (WindowRect{390, 149, 600, 360}));
+    EXPECT_EQ(many[14], (WindowRect{19, 179, 600, 360}));
 }
 
 TEST(Arrangement, TilesGiveTheMainWindowTwiceTheRoom)
@@ -50,9 +56,15 @@ TEST(Arrangement, TilesGiveTheMainWindowTwiceTheRoom)
               (std::vector<WindowRect>{{0, 0, 900, 400}, {0, 400, 900, 200}}));
     EXPECT_EQ(TileRectsFavouring(3, 1, 800, 600, false),
               (std::vector<WindowRect>{{0, 0, 200, 600}, {200, 0, 400, 600}, {600, 0, 200, 600}}));
-    // No main window, or a grid: as the plain tiles.
-    EXPECT_EQ(TileRectsFavouring(2, -1, 900, 600, true), TileRects(2, 900, 600, true));
-    EXPECT_EQ(TileRectsFavouring(5, 0, 900, 600, false), TileRects(5, 900, 600, false));
+    // The last strip takes what the shares leave.
+    EXPECT_EQ(TileRectsFavouring(3, 2, 1000, 701, true),
+              (std::vector<WindowRect>{{0, 0, 1000, 175}, {0, 175, 1000, 175}, {0, 350, 1000, 351}}));
+    // No main window, or a grid: the plain tiles, all of one size.
+    EXPECT_EQ(TileRectsFavouring(2, -1, 900, 600, true),
+              (std::vector<WindowRect>{{0, 0, 900, 300}, {0, 300, 900, 300}}));
+    EXPECT_EQ(TileRectsFavouring(5, 0, 900, 600, false),
+              (std::vector<WindowRect>{
+                  {0, 0, 450, 200}, {450, 0, 450, 200}, {0, 200, 450, 200}, {450, 200, 450, 200}, {0, 400, 900, 200}}));
 }
 
 TEST(FindWindow, MovesOffTheMatchOnly)

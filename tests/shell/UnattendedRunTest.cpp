@@ -8,14 +8,85 @@
 #include "UnattendedBoxes.h"
 #include "UnattendedReport.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Records every box that opens: message, input and file boxes and any modal
+// dialog, answered at once or not.
+class BoxesShown : public QObject
+{
+public:
+    BoxesShown() { TestApp().installEventFilter(this); }
+    ~BoxesShown() override { TestApp().removeEventFilter(this); }
+    std::vector<std::string> Titles;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show) {
+            auto *dialog = qobject_cast<QDialog *>(Watched);
+            if (dialog && (dialog->isModal() || dialog->windowModality() != Qt::NonModal ||
+                           qobject_cast<QMessageBox *>(dialog) || qobject_cast<QInputDialog *>(dialog) ||
+                           qobject_cast<QFileDialog *>(dialog)))
+                Titles.push_back(dialog->windowTitle().toStdString());
+        }
+        return false;
+    }
+};
+
+// Fails on, and closes, a box still open a second after it was first seen:
+// the run would have waited for a user there.
+class Watchdog
+{
+public:
+    Watchdog()
+    {
+        TestApp(); // the timer needs the application
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
+        timer_.start();
+    }
+
+private:
+    void Check()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != seen_) {
+            seen_ = modal;
+            clock_.start();
+        } else if (modal && clock_.elapsed() > 1000) {
+            ADD_FAILURE() << "a box waited: " << modal->windowTitle().toStdString();
+            seen_ = nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    }
+    QTimer timer_;
+    QPointer<QWidget> seen_;
+    QElapsedTimer clock_;
+};
+
+std::string Joined(const std::vector<std::string> &Titles)
+{
+    std::string all;
+    for (const std::string &t : Titles)
+        all += (all.empty() ? "" : ", ") + t;
+    return all;
+}
 
 class UnattendedRun : public ::testing::Test
 {
@@ -28,17 +99,8 @@ protected:
         ASSERT_TRUE(QFile::link(QString(MV_BIN_DIR) + "/targets", folder + "/targets"));
         ASSERT_TRUE(QFile::link(QString(MV_BIN_DIR) + "/mvsim", folder + "/mvsim"));
         OverrideProgramFolder(folder.toStdString());
-        // A box that waits is a failure: answer it so the test ends.
-        watchdog = AnswerNextModal([](QWidget *box) {
-            ADD_FAILURE() << "a box waited: " << box->windowTitle().toStdString();
-            box->close();
-        });
     }
-    void TearDown() override
-    {
-        delete watchdog;
-        OverrideProgramFolder("");
-    }
+    void TearDown() override { OverrideProgramFolder(""); }
 
     std::string Ini() const { return (folder + "/MvAt.ini").toStdString(); }
 
@@ -53,18 +115,21 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
-    QTimer *watchdog = nullptr;
+    Watchdog watchdog; // a box that waits fails the test, which then goes on
 };
 
 TEST_F(UnattendedRun, TrailingEndEndsTheRunWithoutABox)
 {
     WriteIni("");
     WriteFileReplacing((folder + "/script.acx").toStdString(), "DELETEFILE|12\r\n");
+    BoxesShown boxes;
     testing::internal::CaptureStderr();
     EXPECT_EQ(Main(TestApp(), {"/ACX", "script.acx", "/END"}), 1);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Unable to execute Auto-Config file.  No connection established."), std::string::npos)
         << err;
+    // Not even one the run's own box handler would answer at once.
+    EXPECT_TRUE(boxes.Titles.empty()) << Joined(boxes.Titles);
 }
 
 TEST_F(UnattendedRun, ScriptLinesAreReportedWithTheirNumbers)
@@ -119,6 +184,74 @@ TEST(UnattendedBoxesTest, EveryBoxIsAnsweredAndReported)
     EXPECT_NE(err.find("Write Program to Flash: Overwrite?"), std::string::npos) << err;
     EXPECT_NE(err.find("Open Project: File not found"), std::string::npos) << err;
     EXPECT_NE(err.find("Run Program File: File Number to execute:"), std::string::npos) << err;
+    EXPECT_TRUE(UnattendedReported());
+    ResetUnattendedReport();
+}
+
+TEST(UnattendedBoxesTest, TheCautiousButtonIsPressed)
+{
+    TestApp();
+    using B = QMessageBox;
+    struct Case {
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton pressed;
+    } cases[] = {
+        {B::Yes | B::No, B::No},
+        {B::Yes | B::No | B::Cancel, B::No},
+        {B::Ok | B::Cancel, B::Cancel},
+        {B::Retry | B::Cancel, B::Cancel},
+        {B::Save | B::Discard | B::Cancel, B::Cancel},
+        {B::Abort | B::Retry | B::Ignore, B::Abort},
+        {B::Ok, B::Ok},
+    };
+    UnattendedBoxes guard(TestApp());
+    Watchdog watchdog;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        ResetUnattendedReport();
+        QMessageBox box(QMessageBox::Question, "Write Program to Flash", "Overwrite?", c.buttons);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(box.exec(), c.pressed);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(box.clickedButton(), box.button(c.pressed));
+        EXPECT_NE(err.find("Write Program to Flash: Overwrite?\n"), std::string::npos) << err;
+        EXPECT_TRUE(UnattendedReported());
+    }
+
+    // Buttons of its own: the escape button.
+    QMessageBox box(QMessageBox::Warning, "Restore", "Erase the flash?", QMessageBox::NoButton);
+    box.addButton("Erase", QMessageBox::DestructiveRole);
+    QPushButton *keep = box.addButton("Keep", QMessageBox::ActionRole);
+    box.addButton("Later", QMessageBox::ActionRole);
+    box.setEscapeButton(keep);
+    testing::internal::CaptureStderr();
+    box.exec();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(box.clickedButton(), keep);
+    ResetUnattendedReport();
+}
+
+TEST(UnattendedBoxesTest, FileBoxesAreCanceledAndReported)
+{
+    TestApp();
+    ResetUnattendedReport();
+    UnattendedBoxes guard(TestApp());
+    Watchdog watchdog;
+    testing::internal::CaptureStderr();
+    const QString opened = QFileDialog::getOpenFileName(nullptr, "Open Project", QDir::tempPath(),
+                                                        "Projects (*.prj)", nullptr, QFileDialog::DontUseNativeDialog);
+    const QString saved = QFileDialog::getSaveFileName(nullptr, "Save Link Trace", "linktrace.txt", "Text Files (*.txt)",
+                                                       nullptr, QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(nullptr, "Export CSV");
+    const int result = dialog.exec();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened, "");
+    EXPECT_EQ(saved, "");
+    EXPECT_EQ(result, QDialog::Rejected);
+    for (const char *line : {"Open Project: Open Project  (canceled: unattended run)\n",
+                             "Save Link Trace: Save Link Trace  (canceled: unattended run)\n",
+                             "Export CSV: Export CSV  (canceled: unattended run)\n"})
+        EXPECT_NE(err.find(line), std::string::npos) << err;
     EXPECT_TRUE(UnattendedReported());
     ResetUnattendedReport();
 }
