@@ -45,8 +45,11 @@ TEST(BootFromFile, BootsTheSimulatedInstrumentAtEverySpeedAndItConnectsAfterward
     struct Case {
         int speed;
         const char *command, *baud;
-    } cases[] = {{4, "CCB4", "115200"}, {0, "CCB0", "9600"}, {1, "CCB1", "19200"},
-                 {2, "CCB2", "38400"},  {3, "CCB3", "57600"}};
+    } cases[] = {{4, "CCB4", "115200"},
+                 {0, "CCB0", "9600"},
+                 {1, "CCB1", "19200"},
+                 {2, "CCB2", "38400"},
+                 {3, "CCB3", "57600"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.baud);
         Rows rows;
@@ -54,7 +57,8 @@ TEST(BootFromFile, BootsTheSimulatedInstrumentAtEverySpeedAndItConnectsAfterward
         ASSERT_TRUE(sim.main.BootFromFile(Image(sim), 1, c.speed, &rows)) << sim.main.BootFailure();
         EXPECT_EQ(sim.main.BootFailure(), "");
         // The boot loader was told the speed and the line followed it.
-        EXPECT_NE(RecentFramesText().find(" TX id=0 \"" + std::string(c.command) + "<0D><0A>\""), std::string::npos)
+        EXPECT_NE(RecentFramesText().find(" TX id=0 \"" + std::string(c.command) + "<0D><0A>\""),
+                  std::string::npos)
             << RecentFramesText().substr(0, 2000);
         EXPECT_EQ(sim.comm.CommBaud(), c.baud);
         const std::vector<std::string> expected{

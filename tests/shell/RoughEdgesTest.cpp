@@ -62,9 +62,11 @@ TEST(Arrangement, TilesGiveTheMainWindowTwiceTheRoom)
     // No main window, or a grid: the plain tiles, all of one size.
     EXPECT_EQ(TileRectsFavouring(2, -1, 900, 600, true),
               (std::vector<WindowRect>{{0, 0, 900, 300}, {0, 300, 900, 300}}));
-    EXPECT_EQ(TileRectsFavouring(5, 0, 900, 600, false),
-              (std::vector<WindowRect>{
-                  {0, 0, 450, 200}, {450, 0, 450, 200}, {0, 200, 450, 200}, {450, 200, 450, 200}, {0, 400, 900, 200}}));
+    EXPECT_EQ(TileRectsFavouring(5, 0, 900, 600, false), (std::vector<WindowRect>{{0, 0, 450, 200},
+                                                                                  {450, 0, 450, 200},
+                                                                                  {0, 200, 450, 200},
+                                                                                  {450, 200, 450, 200},
+                                                                                  {0, 400, 900, 200}}));
 }
 
 TEST(FindWindow, MovesOffTheMatchOnly)

@@ -27,12 +27,12 @@ namespace {
 // dialog, answered at once or not.
 class BoxesShown : public QObject
 {
-public:
+  public:
     BoxesShown() { TestApp().installEventFilter(this); }
     ~BoxesShown() override { TestApp().removeEventFilter(this); }
     std::vector<std::string> Titles;
 
-protected:
+  protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         if (Event->type() == QEvent::Show) {
@@ -50,7 +50,7 @@ protected:
 // the run would have waited for a user there.
 class Watchdog
 {
-public:
+  public:
     Watchdog()
     {
         TestApp(); // the timer needs the application
@@ -59,7 +59,7 @@ public:
         timer_.start();
     }
 
-private:
+  private:
     void Check()
     {
         QWidget *modal = QApplication::activeModalWidget();
@@ -238,10 +238,12 @@ TEST(UnattendedBoxesTest, FileBoxesAreCanceledAndReported)
     UnattendedBoxes guard(TestApp());
     Watchdog watchdog;
     testing::internal::CaptureStderr();
-    const QString opened = QFileDialog::getOpenFileName(nullptr, "Open Project", QDir::tempPath(),
-                                                        "Projects (*.prj)", nullptr, QFileDialog::DontUseNativeDialog);
-    const QString saved = QFileDialog::getSaveFileName(nullptr, "Save Link Trace", "linktrace.txt", "Text Files (*.txt)",
-                                                       nullptr, QFileDialog::DontUseNativeDialog);
+    const QString opened =
+        QFileDialog::getOpenFileName(nullptr, "Open Project", QDir::tempPath(), "Projects (*.prj)", nullptr,
+                                     QFileDialog::DontUseNativeDialog);
+    const QString saved =
+        QFileDialog::getSaveFileName(nullptr, "Save Link Trace", "linktrace.txt", "Text Files (*.txt)",
+                                     nullptr, QFileDialog::DontUseNativeDialog);
     QFileDialog dialog(nullptr, "Export CSV");
     const int result = dialog.exec();
     const std::string err = testing::internal::GetCapturedStderr();
