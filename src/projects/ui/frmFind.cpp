@@ -225,8 +225,8 @@ void frmFind::ReplaceOne()
 {
     const std::string what = FindText8();
     const std::string text = source_->Text8();
-    const std::string selected = text.substr(source_->SelectionStart(), source_->SelectionLength());
-    if (what.empty() || selected != what) {
+    // A match as Find Next selects it: with "Match Case" off, "LAST" matches "last".
+    if (!IsMatchAt(text, what, source_->SelectionStart(), source_->SelectionLength(), options_)) {
         const bool visible = isVisible();
         messageShown_ = true;
         if (visible)
@@ -257,7 +257,13 @@ void frmFind::ReplaceAll()
         return;
     std::string text = source_->Text8();
     const size_t oldSize = text.size();
-    const size_t start = std::min(area_.Start, oldSize);
+    size_t start = std::min(area_.Start, oldSize);
+    // The occurrence selected by the last Find Next lies just before the area
+    // that search left behind: it is replaced too.
+    const size_t selStart = source_->SelectionStart();
+    if (selStart < start && selStart + source_->SelectionLength() >= start &&
+        IsMatchAt(text, what, selStart, source_->SelectionLength(), options_))
+        start = selStart;
     const size_t end = std::clamp(area_.End, start, oldSize);
     if (ReplaceAllText(text, what, ReplaceText8(), start, end, options_) > 0) {
         // Only the area is replaced, in one undo step: the rest of the text,

@@ -61,6 +61,16 @@ bool SameFolder(const std::string &A, const std::string &B)
     return std::filesystem::equivalent(std::filesystem::path(A), std::filesystem::path(B), ec);
 }
 
+// A name typed without an extension gets ".src", as the dialog's filter offers.
+void WithSourceExtension(std::string &Path, std::string &Title)
+{
+    const std::string file = FileOnly(Path);
+    if (file.empty() || file.find('.') != std::string::npos)
+        return;
+    Path += ".src";
+    Title = file + ".src";
+}
+
 } // namespace
 
 void SetSourceFileDialog(SourceFileDialog Dialog)
@@ -285,6 +295,7 @@ std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)
         std::string path, title;
         if (!AskFileName(Shell().ProjectsFolder, path, title))
             return std::string();
+        WithSourceExtension(path, title);
         target = path;
         bool useName = name == "[untitled]";
         if (!useName && SameFolder(PathOnly(path), p.Path))

@@ -36,6 +36,34 @@ void AddGoToLineEntry(frmMDI &Mdi)
     QObject::connect(Mdi.MdiArea(), &QMdiArea::subWindowActivated, action, follow);
 }
 
+// Edit > Next Error (F4) and Previous Error (Shift+F4): the compiler status
+// list's next line that points at a source line, shown in the editor.
+void AddErrorStepEntries(frmMDI &Mdi)
+{
+    auto *edit = Mdi.findChild<QMenu *>("mnuEdit");
+    if (!edit || Mdi.findChild<QAction *>("mnuEditNextError"))
+        return;
+    edit->addSeparator();
+    const struct {
+        const char *Name, *Caption, *Key;
+        int Step;
+    } entries[] = {{"mnuEditNextError", "Ne&xt Error", "F4", 1},
+                   {"mnuEditPreviousError", "Pre&vious Error", "Shift+F4", -1}};
+    for (const auto &e : entries) {
+        auto *action = new QAction(e.Caption, &Mdi);
+        action->setObjectName(e.Name);
+        action->setShortcut(QKeySequence(e.Key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        edit->addAction(action);
+        Mdi.addAction(action);
+        const int step = e.Step;
+        QObject::connect(action, &QAction::triggered, &Mdi, [step] {
+            if (frmCstatus::Loaded())
+                frmCstatus::Instance().GoToError(step);
+        });
+    }
+}
+
 } // namespace
 
 void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
@@ -65,6 +93,7 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     editor.ShowEditMenu = [&Mdi](const QPoint &at) { Mdi.PopupEditMenu(at); };
     Mdi.IsFindWindowLoaded = [] { return FindWindowLoaded(); };
     AddGoToLineEntry(Mdi);
+    AddErrorStepEntries(Mdi);
 
     ProjectWindowHooks &hooks = ProjectHooks();
     hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };

@@ -28,6 +28,22 @@
 
 namespace {
 constexpr int TimerIntervalMs = 200;
+
+// A child window's system menu closes it with Ctrl+F4; its other close key,
+// Ctrl+W, belongs to File > Load Program into Flash.
+void KeepOneCloseShortcut(QMdiSubWindow *Sub)
+{
+    QMenu *menu = Sub->systemMenu();
+    if (!menu)
+        return;
+    const QKeySequence taken(Qt::CTRL | Qt::Key_W);
+    for (QAction *a : menu->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        if (keys.removeAll(taken) > 0)
+            a->setShortcuts(keys);
+    }
+}
+
 const char *const ProgramTitle = "M.V. Atelier";
 } // namespace
 
@@ -356,6 +372,7 @@ void frmMDI::ShowChildWindow(QWidget *Child)
             sub = w;
     if (!sub) {
         sub = mdi_->addSubWindow(Child);
+        KeepOneCloseShortcut(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose, Child->testAttribute(Qt::WA_DeleteOnClose));
         sub->setWindowIcon(Child->windowIcon().isNull() ? AtelierIcon() : Child->windowIcon());
     }
