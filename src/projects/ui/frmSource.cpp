@@ -81,7 +81,7 @@ void SetSourceFileDialog(SourceFileDialog Dialog)
 frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
 {
     setObjectName("frmSource");
-    setWindowTitle("Source File(s)");
+    setWindowTitle("Source File(s)[*]"); // "*" while the text is unsaved
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *label = new QLabel("File Name:", this);
@@ -113,10 +113,14 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     sbInfo_->setSizeGripEnabled(false);
     lineLabel_ = new QLabel("Line: 1", this);
     lineLabel_->setMinimumWidth(110);
+    columnLabel_ = new QLabel("Col: 1", this);
+    columnLabel_->setObjectName("labColumn");
+    columnLabel_->setMinimumWidth(80);
     capsLabel_ = new QLabel("CAPS", this);
     capsLabel_->setEnabled(false); // the keyboard's lock state is not known portably
     insLabel_ = new QLabel("INS", this);
-    sbInfo_->addWidget(lineLabel_, 1);
+    sbInfo_->addWidget(lineLabel_);
+    sbInfo_->addWidget(columnLabel_, 1);
     sbInfo_->addPermanentWidget(capsLabel_);
     sbInfo_->addPermanentWidget(insLabel_);
 
@@ -145,10 +149,16 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     });
     connect(rtbSource_, &QsciScintilla::textChanged, this, [this] {
         if (!loading_)
-            fileChanged_ = true;
+            SetFileChanged(true);
     });
-    connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this,
-            [this](int line, int) { ShowLine(line + 1); });
+    connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int index) {
+        ShowLine(line + 1);
+        // The column as the eye counts it: a tab reaches the next tab stop.
+        ShowColumn(static_cast<int>(rtbSource_->SendScintilla(
+                       QsciScintillaBase::SCI_GETCOLUMN,
+                       static_cast<unsigned long>(rtbSource_->positionFromLineIndex(line, index)))) +
+                   1);
+    });
     rtbSource_->KeyHook = [this](QKeyEvent *e) {
         if (e->key() == Qt::Key_Insert)
             QMetaObject::invokeMethod(
@@ -213,7 +223,7 @@ void frmSource::UpdateSourceFiles()
         cmbSource_->addItem(QString::fromLatin1(e.Display.c_str()));
     filling_ = false;
     current_ = 0;
-    fileChanged_ = false;
+    SetFileChanged(false);
     if (files_.empty()) {
         cmbSource_->setEditable(true);
         cmbSource_->setEditText("[No source files defined in the project]");
@@ -279,7 +289,7 @@ void frmSource::LoadFile(int Index)
     rtbSource_->SetText8(text);
     rtbSource_->setReadOnly(e.IsLibrary);
     loading_ = false;
-    fileChanged_ = false;
+    SetFileChanged(false);
     MarkErrors(errors_);
     ShowLine(1);
 }
@@ -313,7 +323,7 @@ std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)
         ShowMessage(PromptKind::Critical, "Save Source File", message);
         return message;
     }
-    fileChanged_ = false;
+    SetFileChanged(false);
     const std::string shown = files_[static_cast<size_t>(current_)].Display;
     if (shown.size() > std::string(NewFileMark).size() && shown.find(NewFileMark) != std::string::npos &&
         FolderFile(p.Path, name) == target)
@@ -356,6 +366,18 @@ void frmSource::GoToLine(int Line)
 void frmSource::ShowLine(int Line)
 {
     lineLabel_->setText(QString("Line: %1").arg(Line));
+}
+
+void frmSource::ShowColumn(int Column)
+{
+    columnLabel_->setText(QString("Col: %1").arg(Column));
+}
+
+void frmSource::SetFileChanged(bool Changed)
+{
+    fileChanged_ = Changed;
+    if (isWindowModified() != Changed)
+        setWindowModified(Changed);
 }
 
 int frmSource::InstantHelpState() const

@@ -7,6 +7,8 @@
 #include "ProjectSession.h"
 #include "frmCstatus.h"
 #include "frmMDI.h"
+#include "frmSource.h"
+#include "SourceEditor.h"
 #include "frmMV31compiler.h"
 
 #include <QAction>
@@ -34,6 +36,70 @@ void AddGoToLineEntry(frmMDI &Mdi)
     auto follow = [action] { action->setEnabled(SourceWindow() != nullptr); };
     QObject::connect(edit, &QMenu::aboutToShow, action, follow);
     QObject::connect(Mdi.MdiArea(), &QMdiArea::subWindowActivated, action, follow);
+}
+
+// Edit > Undo (Ctrl+Z) and Redo (Ctrl+Y) at the top of the Edit menu, which is
+// also the editor's context menu: they act on the source text.
+void AddUndoRedoEntries(frmMDI &Mdi)
+{
+    auto *edit = Mdi.findChild<QMenu *>("mnuEdit");
+    if (!edit || Mdi.findChild<QAction *>("mnuEditUndo"))
+        return;
+    QAction *first = edit->actions().isEmpty() ? nullptr : edit->actions().front();
+    const struct {
+        const char *Name, *Caption, *Key;
+        bool Undo;
+    } entries[] = {{"mnuEditUndo", "&Undo", "Ctrl+Z", true}, {"mnuEditRedo", "R&edo", "Ctrl+Y", false}};
+    QList<QAction *> made;
+    for (const auto &e : entries) {
+        auto *action = new QAction(e.Caption, &Mdi);
+        action->setObjectName(e.Name);
+        action->setShortcut(QKeySequence(e.Key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setEnabled(false);
+        edit->insertAction(first, action);
+        Mdi.addAction(action);
+        const bool undo = e.Undo;
+        QObject::connect(action, &QAction::triggered, &Mdi, [undo] {
+            if (frmSource *source = SourceWindow())
+                undo ? source->Editor()->undo() : source->Editor()->redo();
+        });
+        made.append(action);
+    }
+    edit->insertSeparator(first);
+    auto follow = [made] {
+        frmSource *source = SourceWindow();
+        const bool editable = source && !source->Editor()->isReadOnly();
+        made[0]->setEnabled(editable && source->Editor()->isUndoAvailable());
+        made[1]->setEnabled(editable && source->Editor()->isRedoAvailable());
+    };
+    QObject::connect(edit, &QMenu::aboutToShow, made[0], follow);
+    // The keys work without the menu being opened first.
+    QObject::connect(Mdi.MdiArea(), &QMdiArea::subWindowActivated, made[0], [made] {
+        for (QAction *a : made)
+            a->setEnabled(SourceWindow() != nullptr);
+    });
+}
+
+// Window > Close (Ctrl+F4): closes the active child window.
+void AddCloseWindowEntry(frmMDI &Mdi)
+{
+    auto *window = Mdi.findChild<QMenu *>("mnuWindow");
+    if (!window || Mdi.findChild<QAction *>("mnuWindowClose"))
+        return;
+    auto *action = new QAction("Cl&ose", &Mdi);
+    action->setObjectName("mnuWindowClose");
+    action->setShortcut(QKeySequence("Ctrl+F4"));
+    action->setShortcutContext(Qt::WindowShortcut);
+    QAction *before = Mdi.findChild<QAction *>("mnuWindowArrange");
+    const QList<QAction *> all = window->actions();
+    const int at = before ? static_cast<int>(all.indexOf(before)) : -1;
+    window->insertAction(at >= 0 && at + 1 < all.size() ? all[at + 1] : nullptr, action);
+    Mdi.addAction(action);
+    QObject::connect(action, &QAction::triggered, &Mdi, [&Mdi] {
+        if (QMdiSubWindow *active = Mdi.MdiArea()->activeSubWindow())
+            active->close();
+    });
 }
 
 // Edit > Next Error (F4) and Previous Error (Shift+F4): the compiler status
@@ -94,6 +160,8 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     Mdi.IsFindWindowLoaded = [] { return FindWindowLoaded(); };
     AddGoToLineEntry(Mdi);
     AddErrorStepEntries(Mdi);
+    AddUndoRedoEntries(Mdi);
+    AddCloseWindowEntry(Mdi);
 
     ProjectWindowHooks &hooks = ProjectHooks();
     hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };

@@ -29,22 +29,15 @@
 namespace {
 constexpr int TimerIntervalMs = 200;
 
-// A child window's system menu closes it with Ctrl+F4; its other close key,
-// Ctrl+W, belongs to File > Load Program into Flash.
-void KeepOneCloseShortcut(QMdiSubWindow *Sub)
+// A child window's system menu binds Ctrl+F4 and Ctrl+W to its own Close: with
+// two children, or File > Load Program into Flash (Ctrl+W), the keys become
+// ambiguous and do nothing. The main window's Window > Close owns Ctrl+F4.
+void ClearSystemMenuShortcuts(QMdiSubWindow *Sub)
 {
-    QMenu *menu = Sub->systemMenu();
-    if (!menu)
-        return;
-    const QKeySequence taken(Qt::CTRL | Qt::Key_W);
-    for (QAction *a : menu->actions()) {
-        QList<QKeySequence> keys = a->shortcuts();
-        if (keys.removeAll(taken) > 0)
-            a->setShortcuts(keys);
-    }
+    if (QMenu *menu = Sub->systemMenu())
+        for (QAction *a : menu->actions())
+            a->setShortcuts({});
 }
-
-const char *const ProgramTitle = "M.V. Atelier";
 } // namespace
 
 frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent)
@@ -372,7 +365,7 @@ void frmMDI::ShowChildWindow(QWidget *Child)
             sub = w;
     if (!sub) {
         sub = mdi_->addSubWindow(Child);
-        KeepOneCloseShortcut(sub);
+        ClearSystemMenuShortcuts(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose, Child->testAttribute(Qt::WA_DeleteOnClose));
         sub->setWindowIcon(Child->windowIcon().isNull() ? AtelierIcon() : Child->windowIcon());
     }
