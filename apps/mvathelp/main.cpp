@@ -1,6 +1,7 @@
 // Makes the program's help file at build time: the program part written by
 // hand, with the language part generated from the language and HAL data files.
 //   mvathelp OUTPUT TEMPLATE DATAFOLDER
+#include "ErrorHelp.h"
 #include "HelpData.h"
 #include "HopTable.h"
 #include "INIdata.h"
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::vector<TargetHelp> targets = ReadTargets(data + "/targets");
-    if (!WriteFileReplacing(output, InsertBeforeBodyEnd(html, LanguageHelpHtml(older, newer, targets)))) {
+    if (!WriteFileReplacing(output, InsertBeforeBodyEnd(html, LanguageHelpHtml(older, newer, targets) + CompilerErrorHelpHtml()))) {
         std::cerr << "mvathelp: cannot write " << output << std::endl;
         return 1;
     }

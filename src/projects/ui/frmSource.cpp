@@ -342,6 +342,8 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
             index = static_cast<int>(i);
     }
     if (index < 0)
+        index = AddLibrarySourceEntry(SourceFile);
+    if (index < 0)
         return;
     ChooseFile(index);
     if (current_ != index)
@@ -352,6 +354,21 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
     rtbSource_->SelectRange(start, end);
     rtbSource_->ensureLineVisible(LineNum - 1);
     ShowLine(LineNum);
+}
+
+int frmSource::AddLibrarySourceEntry(const std::string &SourceFile)
+{
+    const std::string wanted = UpperText(FileOnly(SourceFile));
+    const std::string sources = ProjectLibrary().UsedLibrarySources("|");
+    for (const std::string &path : ParseFields(sources, '|', 99)) {
+        if (path.empty() || UpperText(FileOnly(path)) != wanted || !FileExists(path))
+            continue;
+        // Shown read-only, like a library's definition file; never saved.
+        files_.push_back({FileOnly(path) + "  [LIB]", path, true});
+        cmbSource_->addItem(QString::fromLatin1(files_.back().Display.c_str()));
+        return static_cast<int>(files_.size()) - 1;
+    }
+    return -1;
 }
 
 void frmSource::GoToLine(int Line)

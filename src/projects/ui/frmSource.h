@@ -79,6 +79,9 @@ class frmSource : public QWidget
     void SetEntryText(int Index, const std::string &Text);
     void SetPaper(const QColor &Colour);
     void DropNewMarks();
+    // An entry for the source of a library the project uses, named SourceFile
+    // (errors of the library point there); its index, or -1.
+    int AddLibrarySourceEntry(const std::string &SourceFile);
 
     QComboBox *cmbSource_;
     SourceEditor *rtbSource_;

@@ -6,6 +6,7 @@
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "frmCstatus.h"
+#include "frmHelp.h"
 #include "frmMDI.h"
 #include "frmSource.h"
 #include "SourceEditor.h"
@@ -102,6 +103,43 @@ void AddCloseWindowEntry(frmMDI &Mdi)
     });
 }
 
+// Help > Context Help (F1): the help of the word under the source window's
+// caret, or the help section of the active window.
+void AddContextHelpEntry(frmMDI &Mdi)
+{
+    auto *help = Mdi.findChild<QMenu *>("mnuHelp");
+    if (!help || Mdi.findChild<QAction *>("mnuHelpContext"))
+        return;
+    auto *action = new QAction("Context &Help", &Mdi);
+    action->setObjectName("mnuHelpContext");
+    action->setShortcut(QKeySequence(Qt::Key_F1));
+    action->setShortcutContext(Qt::WindowShortcut);
+    QAction *after = Mdi.findChild<QAction *>("mnuHelpSearch");
+    const QList<QAction *> all = help->actions();
+    const int at = after ? static_cast<int>(all.indexOf(after)) : -1;
+    help->insertAction(at >= 0 && at + 1 < all.size() ? all[at + 1] : nullptr, action);
+    Mdi.addAction(action);
+    QObject::connect(action, &QAction::triggered, &Mdi, [&Mdi] {
+        static const std::pair<const char *, const char *> sections[] = {
+            {"frmSource", "sourcefiles"}, {"frmCstatus", "compilerstatus"}, {"frmExplorer", "flashfiles"},
+            {"frmCommControl", "connecting"}, {"frmWatch", "debugging"},     {"frmVTPstatus", "debugging"},
+            {"frmImmed", "debugging"},        {"frmControl", "controlpanel"}, {"frmFileEditor", "flashfiles"}};
+        QString word, anchor;
+        if (QMdiSubWindow *active = Mdi.MdiArea()->activeSubWindow(); active && active->widget()) {
+            const QString name = active->widget()->objectName();
+            for (const auto &[window, section] : sections)
+                if (name.startsWith(window))
+                    anchor = section;
+            if (auto *source = dynamic_cast<frmSource *>(active->widget())) {
+                int line = 0, index = 0;
+                source->Editor()->getCursorPosition(&line, &index);
+                word = source->Editor()->wordAtLineIndex(line, index);
+            }
+        }
+        frmHelp::Instance(Mdi.HelpFile).ShowTopic(word, anchor);
+    });
+}
+
 // Edit > Next Error (F4) and Previous Error (Shift+F4): the compiler status
 // list's next line that points at a source line, shown in the editor.
 void AddErrorStepEntries(frmMDI &Mdi)
@@ -162,6 +200,7 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     AddErrorStepEntries(Mdi);
     AddUndoRedoEntries(Mdi);
     AddCloseWindowEntry(Mdi);
+    AddContextHelpEntry(Mdi);
 
     ProjectWindowHooks &hooks = ProjectHooks();
     hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };
