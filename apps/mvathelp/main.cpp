@@ -34,6 +34,9 @@ std::vector<TargetHelp> ReadTargets(const std::string &TargetsFolder)
             if (const HopEntry *e = table.At(i); e && e->Filled())
                 help.Properties.push_back({e->Object, e->Property, e->IsText, e->Access, e->System, e->MinVal,
                                            e->MaxVal});
+        std::string halText;
+        if (ReadWholeFile(TargetsFolder + "/" + t.HalFile, halText))
+            ReadPropertyNotes(halText, help.Properties);
         targets.push_back(std::move(help));
     }
     return targets;
