@@ -7,6 +7,9 @@
 
 std::string StartProcessWarning(const std::string &SymbolFile, const std::string &StartProcess)
 {
+    const std::string wanted = UpperText(TrimBlanks(StartProcess));
+    if (wanted.empty() || wanted == "(NONE)") // no start process named: the first one starts
+        return std::string();
     const int count = std::atoi(GPPS("PROCESS", "Number", "0", SymbolFile).c_str());
     std::string first;
     for (int i = 0; i < count; ++i) {
@@ -22,7 +25,6 @@ std::string StartProcessWarning(const std::string &SymbolFile, const std::string
     }
     if (first.empty())
         return std::string();
-    const std::string wanted = TrimBlanks(StartProcess);
-    return "Warning:  No PROCESS " + (wanted.empty() ? std::string("(none)") : UpperText(wanted)) +
-           " is declared for the project's start process; the program starts at PROCESS " + first + ".";
+    return "Warning:  No PROCESS " + wanted + " is declared for the project's start process; the program "
+           "starts at PROCESS " + first + ".";
 }

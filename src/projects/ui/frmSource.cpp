@@ -338,7 +338,8 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
     for (size_t i = 0; i < files_.size() && index < 0; ++i) {
         const std::string name =
             !files_[i].IsLibrary && i < Project().Sources.size() ? Project().Sources[i] : files_[i].Display;
-        if (UpperText(files_[i].Display) == wanted || UpperText(name) == wanted)
+        if (UpperText(files_[i].Display) == wanted || UpperText(name) == wanted ||
+            (files_[i].IsLibrary && UpperText(FileOnly(files_[i].Path)) == UpperText(FileOnly(SourceFile))))
             index = static_cast<int>(i);
     }
     if (index < 0)
