@@ -345,9 +345,11 @@ void frmMDI::PrepareEditMenu()
 
 void frmMDI::UpdateRecentMenu()
 {
-    for (int i = 0; i < 4; ++i)
-        recentActions_[i]->setText(
-            QString("%1: %2").arg(i + 1).arg(QString::fromLatin1(Shell().RecentProjects[i])));
+    for (int i = 0; i < 4; ++i) {
+        const std::string &slot = Shell().RecentProjects[i];
+        recentActions_[i]->setText(QString("%1: %2").arg(i + 1).arg(QString::fromLatin1(slot)));
+        recentActions_[i]->setEnabled(!slot.empty() && slot != "-"); // an empty slot opens nothing
+    }
 }
 
 void frmMDI::SetProjectCaption(const std::string &Name)
