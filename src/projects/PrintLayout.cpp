@@ -84,6 +84,8 @@ std::string NumberedLines(std::string_view Body, int FirstLine)
 {
     std::string out;
     int number = FirstLine;
+    if (Body.empty())
+        return out;
     for (const std::string &line : BodyLines(Body)) {
         std::string n = std::to_string(number++);
         if (n.size() < 5)

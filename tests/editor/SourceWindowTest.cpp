@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -389,7 +390,7 @@ TEST_F(InstantHelpTest, TabCompletesACommandAndBlankEndsTheWord)
     QTest::keyClicks(window.Editor(), "i ");
     EXPECT_EQ(window.Help()->TypedWord(), "");
     QTest::keyClick(window.Editor(), Qt::Key_Tab);
-    EXPECT_EQ(window.Editor()->Text8(), "TOGGLE i \t");
+    EXPECT_EQ(window.Editor()->Text8(), "TOGGLE i    "); // the Tab itself: blanks to the next stop
 }
 
 TEST_F(InstantHelpTest, CompletionKeepsTheDeclaredNameAndOffersLibraryRoutines)
@@ -400,6 +401,7 @@ TEST_F(InstantHelpTest, CompletionKeepsTheDeclaredNameAndOffersLibraryRoutines)
     fx.Write(fx.File("p.sym"), "[VARIABLE]\r\nNumber=1\r\nIdent0=G,N,LASTLEVEL                       ,_GLOBAL"
                                "                         ,GN1  ,L=1       ,main.src\r\n[PROCESS]\r\nNumber=0\r\n"
                                "[SUB]\r\nNumber=0\r\n[FUNCTION]\r\nNumber=0\r\n[LABEL]\r\nNumber=0\r\n");
+    std::filesystem::create_directories(fx.ProgramPath() + "/lib");
     fx.Write(fx.ProgramPath() + "/lib/lib.dat",
              "[General]\r\nNumber=1\r\n\r\n[LIB1]\r\nName=TONES\r\nSource=tones.src\r\nSymbol=tones.sym\r\n"
              "Def=tones.def\r\nVersion=1.0\r\nTarget=MV-31\r\nTargetVrs=3.00\r\n");
@@ -459,7 +461,7 @@ TEST_F(InstantHelpTest, TabNeverReplacesLettersThatWereNotTyped)
         move();
         QTest::keyClicks(window.Editor(), "g");
         QTest::keyClick(window.Editor(), Qt::Key_Tab);
-        EXPECT_EQ(window.Editor()->Text8(), "g\tx = to") << name;
+        EXPECT_EQ(window.Editor()->Text8(), "g   x = to") << name; // the Tab itself: blanks to the next stop
     }
     window.SetFileChanged(false);
 }
