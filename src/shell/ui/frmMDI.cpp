@@ -28,6 +28,7 @@
 
 namespace {
 constexpr int TimerIntervalMs = 200;
+const char *const ProgramTitle = "M.V. Atelier";
 
 // A child window's system menu binds Ctrl+F4 and Ctrl+W to its own Close: with
 // two children, or File > Load Program into Flash (Ctrl+W), the keys become
