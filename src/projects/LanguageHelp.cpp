@@ -56,11 +56,16 @@ struct Entry {
     bool InOlder = false, InNewer = false;
 };
 
-// The help text without its first line of name and kind, which the heading shows.
+// The help text without its first line of name and kind, which the heading shows;
+// its syntax line becomes a paragraph of its own, kept on one line.
 std::string Body(const std::string &HelpText)
 {
     const size_t br = HelpText.find("<br>");
-    return HelpText.rfind("<b>", 0) == 0 && br != std::string::npos ? HelpText.substr(br + 4) : HelpText;
+    std::string body = HelpText.rfind("<b>", 0) == 0 && br != std::string::npos ? HelpText.substr(br + 4) : HelpText;
+    const size_t end = body.find("</tt>");
+    if (body.rfind("<tt>", 0) == 0 && end != std::string::npos)
+        body = "<p style=\"white-space: pre\"><code>" + body.substr(4, end - 4) + "</code></p>" + body.substr(end + 5);
+    return body;
 }
 
 // Entries of both sets in the newer set's order, the older set's own ones after them.
