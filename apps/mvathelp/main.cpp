@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::vector<TargetHelp> targets = ReadTargets(data + "/targets");
-    if (!WriteFileReplacing(output, InsertBeforeBodyEnd(html, LanguageHelpHtml(older, newer, targets) + CompilerErrorHelpHtml()))) {
+    if (!WriteFileReplacing(output, InsertBeforeBodyEnd(html, LanguageHelpHtml(older, newer, targets) +
+                                                                  CompilerErrorHelpHtml()))) {
         std::cerr << "mvathelp: cannot write " << output << std::endl;
         return 1;
     }

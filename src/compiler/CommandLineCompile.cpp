@@ -2,9 +2,9 @@
 
 #include "CompileProgress.h"
 #include "CompileProject.h"
-#include "StartProcessCheck.h"
-#include "INIdata.h"
 #include "CompilerListing.h"
+#include "INIdata.h"
+#include "StartProcessCheck.h"
 
 #include <filesystem>
 #include <fstream>

@@ -10,7 +10,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // The first word of a line, upper-cased, and the rest.
 std::string FirstWord(std::string_view Line, std::string_view &Rest)
@@ -112,7 +113,8 @@ std::string LibraryDefinitionText(const std::string &BaseName, const std::string
     return text;
 }
 
-namespace {
+namespace
+{
 
 // A scratch folder of its own, removed with this object.
 struct ScratchFolder {
@@ -200,7 +202,7 @@ int MakeLibrary(const LibraryBuild &Build, std::vector<std::string> &Lines)
         Lines.push_back("Can't write the library files in " + into);
         return -1;
     }
-    Lines.push_back("Library " + base + ":  " + base + ".src, " + base + ".sym and " + base + ".def written to " +
-                    into);
+    Lines.push_back("Library " + base + ":  " + base + ".src, " + base + ".sym and " + base +
+                    ".def written to " + into);
     return 0;
 }

@@ -25,6 +25,8 @@ std::string StartProcessWarning(const std::string &SymbolFile, const std::string
     }
     if (first.empty())
         return std::string();
-    return "Warning:  No PROCESS " + wanted + " is declared for the project's start process; the program "
-           "starts at PROCESS " + first + ".";
+    return "Warning:  No PROCESS " + wanted +
+           " is declared for the project's start process; the program "
+           "starts at PROCESS " +
+           first + ".";
 }

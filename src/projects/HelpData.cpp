@@ -125,9 +125,7 @@ std::optional<std::string> HelpTextFor(std::string_view HelpFile, std::string_vi
 
 std::string SpellingIn(std::string_view Line, std::string_view Name)
 {
-    auto isWordChar = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    };
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     const std::string upperLine = UpperText(Line), upperName = UpperText(Name);
     for (size_t p = upperLine.find(upperName); !upperName.empty() && p != std::string::npos;
          p = upperLine.find(upperName, p + 1)) {
@@ -159,7 +157,8 @@ void SpellAsDeclared(std::vector<HelpSymbol> &Symbols, const std::string &Folder
         }
         const int64_t line = LeadingInteger(s.Line);
         if (line >= 1 && static_cast<size_t>(line) <= it->second.size())
-            s.Declared = SpellingIn(it->second[static_cast<size_t>(line - 1)], s.Declared.empty() ? s.Name : s.Declared);
+            s.Declared = SpellingIn(it->second[static_cast<size_t>(line - 1)],
+                                    s.Declared.empty() ? s.Name : s.Declared);
     }
 }
 

@@ -50,8 +50,8 @@ std::string EnclosingWithObject(std::string_view Text, size_t Position)
         line = first == std::string::npos ? std::string() : line.substr(first);
         auto startsWith = [&](const char *Word) {
             const std::string w = Word;
-            return line.compare(0, w.size(), w) == 0 &&
-                   (line.size() == w.size() || line[w.size()] == ' ' || line[w.size()] == '\t' || line[w.size()] == '(');
+            return line.compare(0, w.size(), w) == 0 && (line.size() == w.size() || line[w.size()] == ' ' ||
+                                                         line[w.size()] == '\t' || line[w.size()] == '(');
         };
         if (startsWith("END")) {
             std::string rest = TrimBlanks(line.substr(3));

@@ -61,10 +61,12 @@ struct Entry {
 std::string Body(const std::string &HelpText)
 {
     const size_t br = HelpText.find("<br>");
-    std::string body = HelpText.rfind("<b>", 0) == 0 && br != std::string::npos ? HelpText.substr(br + 4) : HelpText;
+    std::string body =
+        HelpText.rfind("<b>", 0) == 0 && br != std::string::npos ? HelpText.substr(br + 4) : HelpText;
     const size_t end = body.find("</tt>");
     if (body.rfind("<tt>", 0) == 0 && end != std::string::npos)
-        body = "<p style=\"white-space: pre\"><code>" + body.substr(4, end - 4) + "</code></p>" + body.substr(end + 5);
+        body = "<p style=\"white-space: pre\"><code>" + body.substr(4, end - 4) + "</code></p>" +
+               body.substr(end + 5);
     return body;
 }
 
@@ -109,7 +111,8 @@ std::string PropertyCell(const HelpProperty &p)
     text = text.substr(std::min(text.size(), text.find("\r\n") + 2)); // the name is in its own cell
     std::string cell;
     if (!p.Meaning.empty())
-        cell += "<b>" + Escape(p.Meaning) + "</b>" + (p.Unit.empty() ? "" : " (" + Escape(p.Unit) + ")") + "<br>";
+        cell +=
+            "<b>" + Escape(p.Meaning) + "</b>" + (p.Unit.empty() ? "" : " (" + Escape(p.Unit) + ")") + "<br>";
     for (char c : text)
         cell += c == '\t' ? std::string(" ") : c == '\r' ? std::string() : c == '\n' ? std::string("<br>")
                                                                                        : std::string(1, c);
@@ -201,7 +204,7 @@ void ReadPropertyNotes(const std::string &HalFileText, std::vector<HelpProperty>
         if (c2 == std::string::npos)
             continue;
         notes[UpperText(TrimBlanks(line.substr(0, c1)))] = {TrimBlanks(line.substr(c2 + 1)),
-                                                             TrimBlanks(line.substr(c1 + 1, c2 - c1 - 1))};
+                                                            TrimBlanks(line.substr(c1 + 1, c2 - c1 - 1))};
     }
     for (HelpProperty &p : Properties) {
         auto it = notes.find(UpperText(p.Object + "." + p.Property));

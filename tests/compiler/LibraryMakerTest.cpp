@@ -1,13 +1,14 @@
 // Making a library from its source: the declarations its definition file
 // lists, the files installed, and the same from mvatc.
-#include "CompilerTestSupport.h"
 #include "LibraryMaker.h"
+#include "CompilerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,11 @@ TEST(LibraryMaker, DeclarationsAreTheRoutinesAndTheOuterConstants)
     } expected[] = {
         {"SUB", "TN_Pair", "SUB TN_Pair(NUMERIC A, NUMERIC B)", 2, {"Two tones at once."}},
         {"CONST", "LIMIT", "CONST LIMIT = 5", 8, {}},
-        {"FUNCTION", "LL_Twice", "FUNCTION NUMERIC LL_Twice(NUMERIC T)", 11, {"Twice the value.", "(numeric)"}},
+        {"FUNCTION",
+         "LL_Twice",
+         "FUNCTION NUMERIC LL_Twice(NUMERIC T)",
+         11,
+         {"Twice the value.", "(numeric)"}},
         {"SUB", "TN_Off", "SUB TN_Off", 13, {}},
     };
     ASSERT_EQ(found.size(), std::size(expected));
@@ -85,7 +90,8 @@ TEST_F(MakeLibraryTest, InstallsSourceSymbolsAndDefinition)
     EXPECT_NE(sym.find("[SUB]\r\nNumber=2\r\nIdent0=TN_PAIR"), std::string::npos) << sym;
     const std::string def = compiler_test::ReadText(Lib("sig.def"));
     EXPECT_EQ(def.rfind("SIG library  (sig.src)    MV-31, version 2.0 and later\r\n", 0), 0u) << def;
-    EXPECT_NE(def.find("\r\nSUB TN_Pair(NUMERIC A, NUMERIC B)\r\n    Two tones at once.\r\n"), std::string::npos)
+    EXPECT_NE(def.find("\r\nSUB TN_Pair(NUMERIC A, NUMERIC B)\r\n    Two tones at once.\r\n"),
+              std::string::npos)
         << def;
     EXPECT_NE(def.find("\r\nCONST LIMIT = 5\r\n"), std::string::npos) << def;
     EXPECT_EQ(def.find("INNER"), std::string::npos) << def;
@@ -118,8 +124,9 @@ TEST_F(MakeLibraryTest, FromTheCommandLine)
         const int raw = std::system(command.c_str());
         return raw >= 0 && raw % 256 == 0 ? raw / 256 : -1;
     };
-    EXPECT_EQ(run(build.Source + " --target MV-31 2.0 -t " + build.TargetFolder + " --lib " + build.LibraryFolder),
-              0)
+    EXPECT_EQ(
+        run(build.Source + " --target MV-31 2.0 -t " + build.TargetFolder + " --lib " + build.LibraryFolder),
+        0)
         << compiler_test::ReadText(p.Dir() / "out.txt");
     EXPECT_TRUE(fs::exists(Lib("sig.def")));
     EXPECT_EQ(run(build.Source), 2); // no target

@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 TEST(StartProcess, WarningWhenNoProcessHasTheProjectsName)
 {
@@ -16,7 +17,8 @@ TEST(StartProcess, WarningWhenNoProcessHasTheProjectsName)
         const char *Warning;
     } cases[] = {
         {"Start", "PROCESS MAIN\nEND PROCESS\nPROCESS OTHER\nEND PROCESS\n",
-         "Warning:  No PROCESS START is declared for the project's start process; the program starts at PROCESS "
+         "Warning:  No PROCESS START is declared for the project's start process; the program starts at "
+         "PROCESS "
          "MAIN."},
         {"Start", "PROCESS MAIN\nEND PROCESS\nPROCESS START\nEND PROCESS\n", ""},
         {"start", "PROCESS Start\nEND PROCESS\n", ""},

@@ -305,7 +305,8 @@ TEST(SourceWindowLibrary, LibrarySourceErrorsOpenTheSourceReadOnly)
     window.SelectSourceLine(5, "tones.src");
     EXPECT_EQ(window.CurrentEntryText(), "tones.src  [LIB]");
     EXPECT_TRUE(window.Editor()->isReadOnly());
-    EXPECT_EQ(window.Editor()->selectedText().toStdString(), "SUB TN_PAIR(NUMERIC FREQA, NUMERIC FREQB, NUMERIC LVL)");
+    EXPECT_EQ(window.Editor()->selectedText().toStdString(),
+              "SUB TN_PAIR(NUMERIC FREQA, NUMERIC FREQB, NUMERIC LVL)");
     // Once listed, the entry is reused.
     const size_t entries = window.Files().size();
     window.SelectSourceLine(19, "TONES.SRC");
@@ -398,9 +399,10 @@ TEST_F(InstantHelpTest, CompletionKeepsTheDeclaredNameAndOffersLibraryRoutines)
     // The program's own names come from the symbol file (upper-cased there),
     // the library's from its source.
     fx.Write(fx.File("main.src"), "GLOBAL NUMERIC LastLevel\r\nPROCESS START\r\nEND PROCESS\r\n");
-    fx.Write(fx.File("p.sym"), "[VARIABLE]\r\nNumber=1\r\nIdent0=G,N,LASTLEVEL                       ,_GLOBAL"
-                               "                         ,GN1  ,L=1       ,main.src\r\n[PROCESS]\r\nNumber=0\r\n"
-                               "[SUB]\r\nNumber=0\r\n[FUNCTION]\r\nNumber=0\r\n[LABEL]\r\nNumber=0\r\n");
+    fx.Write(fx.File("p.sym"),
+             "[VARIABLE]\r\nNumber=1\r\nIdent0=G,N,LASTLEVEL                       ,_GLOBAL"
+             "                         ,GN1  ,L=1       ,main.src\r\n[PROCESS]\r\nNumber=0\r\n"
+             "[SUB]\r\nNumber=0\r\n[FUNCTION]\r\nNumber=0\r\n[LABEL]\r\nNumber=0\r\n");
     std::filesystem::create_directories(fx.ProgramPath() + "/lib");
     fx.Write(fx.ProgramPath() + "/lib/lib.dat",
              "[General]\r\nNumber=1\r\n\r\n[LIB1]\r\nName=TONES\r\nSource=tones.src\r\nSymbol=tones.sym\r\n"

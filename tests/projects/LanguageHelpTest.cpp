@@ -1,8 +1,8 @@
 // The language part of the help file, made from the installed data files.
+#include "LanguageHelp.h"
+#include "ErrorHelp.h"
 #include "HelpData.h"
 #include "INIdata.h"
-#include "ErrorHelp.h"
-#include "LanguageHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(LanguageHelp, StatementsFunctionsOperatorsAndEveryProperty)
     // The help text follows its heading, without repeating the name line.
     const std::string val = html.substr(html.find("id=\"lang-val\""), 200);
     // Its syntax line is a paragraph of its own, kept on one line.
-    EXPECT_NE(val.find("<p style=\"white-space: pre\"><code>VAL(<i>text</i>)</code></p>"), std::string::npos) << val;
+    EXPECT_NE(val.find("<p style=\"white-space: pre\"><code>VAL(<i>text</i>)</code></p>"), std::string::npos)
+        << val;
     EXPECT_EQ(val.find("<b>VAL</b>"), std::string::npos) << val;
     // SIN exists from VTP version 4 on only; ABS in both.
     const std::string sin = html.substr(html.find("id=\"lang-sin\""));
@@ -67,10 +68,11 @@ TEST(LanguageHelp, PropertyNotesAndErrorNumbers)
 {
     std::vector<HelpProperty> properties{{"TONEA", "FREQ", false, 0, false, 0, 4000},
                                          {"TONEA", "LEVEL", false, 0, false, 0, 2.5f}};
-    ReadPropertyNotes("[GENERAL]\r\nNumHops=2\r\n[HOPDATA]\r\nIndex,Object\r\n1,TONEA,FREQ,FLOATING,READWRITE,NO,0,"
-                      "4000\r\n\r\n[HOPHELP]\r\nProperty,Unit,Description\r\ntonea.freq,Hz,Frequency of A, "
-                      "the space tone\r\n",
-                      properties);
+    ReadPropertyNotes(
+        "[GENERAL]\r\nNumHops=2\r\n[HOPDATA]\r\nIndex,Object\r\n1,TONEA,FREQ,FLOATING,READWRITE,NO,0,"
+        "4000\r\n\r\n[HOPHELP]\r\nProperty,Unit,Description\r\ntonea.freq,Hz,Frequency of A, "
+        "the space tone\r\n",
+        properties);
     EXPECT_EQ(properties[0].Meaning, "Frequency of A, the space tone");
     EXPECT_EQ(properties[0].Unit, "Hz");
     EXPECT_EQ(properties[1].Meaning, "");
@@ -79,9 +81,10 @@ TEST(LanguageHelp, PropertyNotesAndErrorNumbers)
               std::string::npos);
 
     const std::string errors = CompilerErrorHelpHtml();
-    EXPECT_NE(errors.find("<h4 id=\"error-1021\">Error 1021</h4>\n<p><i>The program line's syntax is invalid for "
-                          "this keyword.</i><br>"),
-              std::string::npos);
+    EXPECT_NE(
+        errors.find("<h4 id=\"error-1021\">Error 1021</h4>\n<p><i>The program line's syntax is invalid for "
+                    "this keyword.</i><br>"),
+        std::string::npos);
     EXPECT_NE(errors.find("<h4 id=\"error-53\">Error 53</h4>\n<p><i>File not found</i>"), std::string::npos);
 }
 

@@ -24,7 +24,8 @@
 #include <filesystem>
 #include <map>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -100,11 +101,12 @@ TEST_F(Shortcuts, EveryKeyHasOneOwnerWithTheChildWindowsOpen)
     RecordProperty("shortcuts", listing);
     for (const auto &[key, owners] : keys)
         EXPECT_EQ(owners.size(), 1) << key.toStdString() << " is bound to " << owners.join(", ").toStdString()
-                                    << "\n" << listing;
+                                    << "\n"
+                                    << listing;
     // The keys the menus promise are there, each with its one owner.
     const std::pair<const char *, const char *> promised[] = {
-        {"Ctrl+W", "mnuFileLoadProgram"}, {"Ctrl+F4", "mnuWindowClose"}, {"F4", "mnuEditNextError"},
-        {"Shift+F4", "mnuEditPreviousError"}, {"Ctrl+P", "mnuPrintSource"}, {"Ctrl+Z", "mnuEditUndo"}};
+        {"Ctrl+W", "mnuFileLoadProgram"},     {"Ctrl+F4", "mnuWindowClose"}, {"F4", "mnuEditNextError"},
+        {"Shift+F4", "mnuEditPreviousError"}, {"Ctrl+P", "mnuPrintSource"},  {"Ctrl+Z", "mnuEditUndo"}};
     for (const auto &[key, owner] : promised) {
         auto it = keys.find(key);
         ASSERT_NE(it, keys.end()) << key;

@@ -3,9 +3,9 @@
 #include "HelpMatch.h"
 #include "INIdata.h"
 #include "LibraryMaker.h"
-#include "ProjectSession.h"
 #include "MiscStuff.h"
 #include "ProjectRecord.h"
+#include "ProjectSession.h"
 #include "SourceEditor.h"
 #include "clsHAL.h"
 
@@ -220,7 +220,9 @@ void InstantHelp::AddLibraryEntries(std::set<std::string> &Keys)
             continue;
         const std::string library = i < nameList.size() ? nameList[i] : FileOnly(sourceList[i]);
         for (const LibraryDeclaration &d : LibraryDeclarations(text)) {
-            const int image = d.Kind == "SUB" ? ImageSub : d.Kind == "FUNCTION" ? ImageFunction : ImageConstant;
+            const int image = d.Kind == "SUB"        ? ImageSub
+                              : d.Kind == "FUNCTION" ? ImageFunction
+                                                     : ImageConstant;
             const std::string shown = WordCase(d.Name);
             const std::string key = shown + "/_Global";
             if (!Keys.insert(key).second)
@@ -419,8 +421,8 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
     // A blank typed right after a completion's own blank is not written twice.
     const long blankAt = blankAt_;
     blankAt_ = -1;
-    if (key == Qt::Key_Space && !ctrl && blankAt >= 0 && static_cast<long>(editor_->CaretPosition()) == blankAt &&
-        editor_->SelectionLength() == 0) {
+    if (key == Qt::Key_Space && !ctrl && blankAt >= 0 &&
+        static_cast<long>(editor_->CaretPosition()) == blankAt && editor_->SelectionLength() == 0) {
         typed_.clear();
         ReturnToCommands();
         return true;
@@ -494,8 +496,10 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
             editor_->CaretPosition() - static_cast<size_t>(editor_->positionFromLineIndex(line, 0)));
         std::string run = LetterRunBefore(lineText, caretInLine, line == 0);
         // ".FREQ" inside WITH TONEA: the properties of the WITH object.
-        const char before = caretInLine > 0 && caretInLine <= lineText.size() ? lineText[caretInLine - 1] : ' ';
-        if (run.empty() && (before == ' ' || before == '\t' || before == '(' || before == '=' || before == ','))
+        const char before =
+            caretInLine > 0 && caretInLine <= lineText.size() ? lineText[caretInLine - 1] : ' ';
+        if (run.empty() &&
+            (before == ' ' || before == '\t' || before == '(' || before == '=' || before == ','))
             run = EnclosingWithObject(editor_->Text8(), editor_->CaretPosition());
         if (!run.empty()) {
             const int index = CommandIndexOfKey(run + ".");

@@ -48,8 +48,9 @@ void Fill(frmPrint &Print, int What, bool Selection)
             const std::string text = source->Editor()->Text8();
             const size_t start = Selection ? source->Editor()->SelectionStart() : 0;
             // Numbered as in the file, so that errors reported by line are found on paper.
-            Print.Body = NumberedLines(Selection ? text.substr(start, source->Editor()->SelectionLength()) : text,
-                                       LineOfPosition(text, start));
+            Print.Body =
+                NumberedLines(Selection ? text.substr(start, source->Editor()->SelectionLength()) : text,
+                              LineOfPosition(text, start));
         }
     } else {
         Print.BodyTitle = "Flash File Contents";

@@ -2,10 +2,10 @@
 
 #include "LibraryMaker.h"
 #include "MiscStuff.h"
-#include "ShellState.h"
 #include "ProgramFolder.h"
 #include "ProjectPrompts.h"
 #include "ProjectSession.h"
+#include "ShellState.h"
 #include "ShellWindow.h"
 
 #include <QComboBox>
@@ -133,8 +133,9 @@ void frmAddLibrary::MakeFromSource()
     }
     std::string path, title;
     if (!MainWindow() ||
-        !MainWindow()->GetFileDialogName(Shell().ProjectsFolder, "Source Files (*.src)|*.src|All Files (*.*)|*.*",
-                                         path, title, true, "Make Library from Source") ||
+        !MainWindow()->GetFileDialogName(Shell().ProjectsFolder,
+                                         "Source Files (*.src)|*.src|All Files (*.*)|*.*", path, title, true,
+                                         "Make Library from Source") ||
         path.empty())
         return;
     LibraryBuild build;

@@ -1,16 +1,16 @@
 #include "MdiWiring.h"
 
-#include "MainMod.h"
 #include "EditorWindows.h"
 #include "ExplorerCommands.h"
+#include "MainMod.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
+#include "SourceEditor.h"
 #include "frmCstatus.h"
 #include "frmHelp.h"
 #include "frmMDI.h"
-#include "frmSource.h"
-#include "SourceEditor.h"
 #include "frmMV31compiler.h"
+#include "frmSource.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -121,9 +121,11 @@ void AddContextHelpEntry(frmMDI &Mdi)
     Mdi.addAction(action);
     QObject::connect(action, &QAction::triggered, &Mdi, [&Mdi] {
         static const std::pair<const char *, const char *> sections[] = {
-            {"frmSource", "sourcefiles"}, {"frmCstatus", "compilerstatus"}, {"frmExplorer", "flashfiles"},
-            {"frmCommControl", "connecting"}, {"frmWatch", "debugging"},     {"frmVTPstatus", "debugging"},
-            {"frmImmed", "debugging"},        {"frmControl", "controlpanel"}, {"frmFileEditor", "flashfiles"}};
+            {"frmSource", "sourcefiles"},   {"frmCstatus", "compilerstatus"},
+            {"frmExplorer", "flashfiles"},  {"frmCommControl", "connecting"},
+            {"frmWatch", "debugging"},      {"frmVTPstatus", "debugging"},
+            {"frmImmed", "debugging"},      {"frmControl", "controlpanel"},
+            {"frmFileEditor", "flashfiles"}};
         QString word, anchor;
         if (QMdiSubWindow *active = Mdi.MdiArea()->activeSubWindow(); active && active->widget()) {
             const QString name = active->widget()->objectName();

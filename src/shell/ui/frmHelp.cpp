@@ -3,14 +3,14 @@
 #include "ToolbarIcons.h"
 
 #include <QFile>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -142,7 +142,8 @@ void frmHelp::StepKeyword(int Step)
 bool frmHelp::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == txtKeyword_ && Event->type() == QEvent::KeyPress) {
-        const int page = std::max(1, lstKeywords_->viewport()->height() / std::max(1, lstKeywords_->sizeHintForRow(0)));
+        const int page =
+            std::max(1, lstKeywords_->viewport()->height() / std::max(1, lstKeywords_->sizeHintForRow(0)));
         switch (static_cast<QKeyEvent *>(Event)->key()) {
         case Qt::Key_Down:
             StepKeyword(1);
@@ -197,8 +198,9 @@ void frmHelp::Present()
             move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
         }
         QRect frame = frameGeometry();
-        const QPoint inside(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() - frame.width())),
-                            std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+        const QPoint inside(
+            std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() - frame.width())),
+            std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
         if (inside != frame.topLeft())
             move(inside);
     }
