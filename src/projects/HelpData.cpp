@@ -219,17 +219,17 @@ std::vector<HelpSymbol> ReadSymbolFile(const std::string &Path, const std::vecto
                 continue;
             HelpSymbol s;
             if (section == "VARIABLE") {
-                s = {f[0], f[1], f[2], f[3], f[4].size() > 2 ? f[4].substr(2) : "", LineOf(f[5]), f[6]};
+                s = {f[0], f[1], f[2], f[3], f[4].size() > 2 ? f[4].substr(2) : "", LineOf(f[5]), f[6], ""};
             } else if (section == "PROCESS") {
-                s = {"P", "", f[0], "_Global", "", LineOf(f[4]), f[5]};
+                s = {"P", "", f[0], "_Global", "", LineOf(f[4]), f[5], ""};
             } else if (section == "SUB") {
-                s = {"S", "", f[0], f[2], "", LineOf(f[5]), f[6]};
+                s = {"S", "", f[0], f[2], "", LineOf(f[5]), f[6], ""};
             } else if (section == "FUNCTION") {
-                s = {"F", f[4], f[0], f[2], "", LineOf(f[6]), f[7]};
+                s = {"F", f[4], f[0], f[2], "", LineOf(f[6]), f[7], ""};
             } else {
                 if (!f[0].empty() && f[0][0] == '_')
                     continue;
-                s = {"L", "", f[0], f[2], "", LineOf(f[4]), f[5]};
+                s = {"L", "", f[0], f[2], "", LineOf(f[4]), f[5], ""};
             }
             if (!isSource(s.File))
                 continue;

@@ -181,7 +181,7 @@ void InstantHelp::Fill(const std::string &ProgramFolder, const ProjectRecord &Pr
                 seen.insert(object);
                 const std::string key = object + ".";
                 if (keys.insert(key).second)
-                    cmds_.push_back({key, ImageHardware, key});
+                    cmds_.push_back({key, ImageHardware, key, ""});
             }
         }
     }
@@ -264,7 +264,7 @@ void InstantHelp::ShowProperties(const std::string &ObjectKey)
             if (o.empty())
                 break;
             if (UpperText(o) == object) {
-                props_.push_back({property, ImageHardware, o + "." + property});
+                props_.push_back({property, ImageHardware, o + "." + property, ""});
                 propUpper_.push_back(UpperText(property));
             }
         }
