@@ -1,6 +1,7 @@
 // Makes the program's help file at build time: the program part written by
 // hand, with the language part generated from the language and HAL data files.
 //   mvathelp OUTPUT TEMPLATE DATAFOLDER
+#include "ErrorHelp.h"
 #include "HelpData.h"
 #include "HopTable.h"
 #include "INIdata.h"
@@ -33,6 +34,9 @@ std::vector<TargetHelp> ReadTargets(const std::string &TargetsFolder)
             if (const HopEntry *e = table.At(i); e && e->Filled())
                 help.Properties.push_back({e->Object, e->Property, e->IsText, e->Access, e->System, e->MinVal,
                                            e->MaxVal});
+        std::string halText;
+        if (ReadWholeFile(TargetsFolder + "/" + t.HalFile, halText))
+            ReadPropertyNotes(halText, help.Properties);
         targets.push_back(std::move(help));
     }
     return targets;
@@ -58,7 +62,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::vector<TargetHelp> targets = ReadTargets(data + "/targets");
-    if (!WriteFileReplacing(output, InsertBeforeBodyEnd(html, LanguageHelpHtml(older, newer, targets)))) {
+    if (!WriteFileReplacing(output, InsertBeforeBodyEnd(html, LanguageHelpHtml(older, newer, targets) +
+                                                                  CompilerErrorHelpHtml()))) {
         std::cerr << "mvathelp: cannot write " << output << std::endl;
         return 1;
     }

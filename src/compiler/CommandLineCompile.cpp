@@ -3,6 +3,8 @@
 #include "CompileProgress.h"
 #include "CompileProject.h"
 #include "CompilerListing.h"
+#include "INIdata.h"
+#include "StartProcessCheck.h"
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,11 @@ int CompileFromCommandLine(const CommandLineCompile &Request, const std::string 
     if (errors == 0) {
         for (const std::string &line : SizeLines(summary))
             Out << line << '\n';
+        const std::string warning =
+            StartProcessWarning(ProjectOutputFile(project.File, ".sym", project.Folder),
+                                GPPS("OPTIONS", "StartProcess", "(none)", project.File));
+        if (!warning.empty())
+            Out << warning << '\n';
         return 0;
     }
     const std::vector<std::string> sources = ProjectSourcePaths(project.File, project.Folder);

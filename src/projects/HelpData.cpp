@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace
 {
@@ -122,6 +123,45 @@ std::optional<std::string> HelpTextFor(std::string_view HelpFile, std::string_vi
     return std::nullopt;
 }
 
+std::string SpellingIn(std::string_view Line, std::string_view Name)
+{
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const std::string upperLine = UpperText(Line), upperName = UpperText(Name);
+    for (size_t p = upperLine.find(upperName); !upperName.empty() && p != std::string::npos;
+         p = upperLine.find(upperName, p + 1)) {
+        const size_t end = p + upperName.size();
+        if ((p == 0 || !isWordChar(Line[p - 1])) && (end >= Line.size() || !isWordChar(Line[end])))
+            return std::string(Line.substr(p, upperName.size()));
+    }
+    return std::string(Name);
+}
+
+void SpellAsDeclared(std::vector<HelpSymbol> &Symbols, const std::string &Folder)
+{
+    std::map<std::string, std::vector<std::string>> files; // upper-cased name: its lines
+    for (HelpSymbol &s : Symbols) {
+        const std::string key = UpperText(s.File);
+        auto it = files.find(key);
+        if (it == files.end()) {
+            std::string text;
+            ReadWholeFile(Folder + "/" + s.File, text);
+            std::vector<std::string> lines;
+            for (size_t pos = 0; pos < text.size();) {
+                size_t end = text.find('\n', pos);
+                if (end == std::string::npos)
+                    end = text.size();
+                lines.push_back(text.substr(pos, end - pos));
+                pos = end + 1;
+            }
+            it = files.emplace(key, std::move(lines)).first;
+        }
+        const int64_t line = LeadingInteger(s.Line);
+        if (line >= 1 && static_cast<size_t>(line) <= it->second.size())
+            s.Declared = SpellingIn(it->second[static_cast<size_t>(line - 1)],
+                                    s.Declared.empty() ? s.Name : s.Declared);
+    }
+}
+
 std::string WordCase(std::string_view Text)
 {
     std::string out(Text);
@@ -179,20 +219,21 @@ std::vector<HelpSymbol> ReadSymbolFile(const std::string &Path, const std::vecto
                 continue;
             HelpSymbol s;
             if (section == "VARIABLE") {
-                s = {f[0], f[1], f[2], f[3], f[4].size() > 2 ? f[4].substr(2) : "", LineOf(f[5]), f[6]};
+                s = {f[0], f[1], f[2], f[3], f[4].size() > 2 ? f[4].substr(2) : "", LineOf(f[5]), f[6], ""};
             } else if (section == "PROCESS") {
-                s = {"P", "", f[0], "_Global", "", LineOf(f[4]), f[5]};
+                s = {"P", "", f[0], "_Global", "", LineOf(f[4]), f[5], ""};
             } else if (section == "SUB") {
-                s = {"S", "", f[0], f[2], "", LineOf(f[5]), f[6]};
+                s = {"S", "", f[0], f[2], "", LineOf(f[5]), f[6], ""};
             } else if (section == "FUNCTION") {
-                s = {"F", f[4], f[0], f[2], "", LineOf(f[6]), f[7]};
+                s = {"F", f[4], f[0], f[2], "", LineOf(f[6]), f[7], ""};
             } else {
                 if (!f[0].empty() && f[0][0] == '_')
                     continue;
-                s = {"L", "", f[0], f[2], "", LineOf(f[4]), f[5]};
+                s = {"L", "", f[0], f[2], "", LineOf(f[4]), f[5], ""};
             }
             if (!isSource(s.File))
                 continue;
+            s.Declared = s.Name;
             s.Name = WordCase(s.Name);
             s.Parent = WordCase(s.Parent);
             symbols.push_back(std::move(s));
@@ -210,7 +251,7 @@ std::vector<HelpEntry> SymbolEntries(const std::vector<HelpSymbol> &Symbols)
         if (image == 0)
             image = previous;
         previous = image;
-        entries.push_back({s.Name, image, s.Name + "/" + s.Parent});
+        entries.push_back({s.Name, image, s.Name + "/" + s.Parent, s.Declared});
     }
     return entries;
 }

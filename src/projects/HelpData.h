@@ -22,7 +22,14 @@ struct HelpEntry {
     std::string Text;
     int Image = 0;
     std::string Key;
+    std::string Insert; // what completion writes, as declared; empty: Text
 };
+
+// What completing or double-clicking Entry writes into the source.
+inline const std::string &InsertText(const HelpEntry &Entry)
+{
+    return Entry.Insert.empty() ? Entry.Text : Entry.Insert;
+}
 
 // "MVATcmd.dat" / "MVATinh.dat", or "MVATcmd2.dat" / "MVATinh2.dat" from VTP version 4 on.
 std::string CommandFileName(float VtpVersion);
@@ -49,11 +56,20 @@ struct HelpSymbol {
     std::string Value;
     std::string Line;
     std::string File;
+    std::string Declared; // the name as the source spells it (see SpellAsDeclared)
 };
 
 // Symbols of the symbol file whose source file is one of Sources (any case),
 // in the order VARIABLE, PROCESS, SUB, FUNCTION, LABEL and entry order.
 std::vector<HelpSymbol> ReadSymbolFile(const std::string &Path, const std::vector<std::string> &Sources);
+
+// The spelling of Name (any case) where it stands as a whole word in Line;
+// Name itself when it is not there.
+std::string SpellingIn(std::string_view Line, std::string_view Name);
+
+// Sets each symbol's Declared name to its spelling on its line of its source
+// file in Folder (the symbol file holds names upper-cased).
+void SpellAsDeclared(std::vector<HelpSymbol> &Symbols, const std::string &Folder);
 
 // First letter of every run of letters upper case, the others lower case.
 std::string WordCase(std::string_view Text);

@@ -15,3 +15,8 @@ int BestHelpMatch(const std::vector<std::string> &UpperTexts, std::string_view T
 // text. Text may be one line of a longer text: StartOfText tells whether its
 // first character is the first of the whole text.
 std::string LetterRunBefore(std::string_view Text, size_t Caret, bool StartOfText = true);
+
+// The object of the WITH block that encloses the line holding Position
+// ("TONEA" for WITH TONEA), upper-cased; empty outside any WITH block. The
+// search goes up to the start of the SUB, FUNCTION or PROCESS it is in.
+std::string EnclosingWithObject(std::string_view Text, size_t Position);

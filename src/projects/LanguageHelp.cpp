@@ -56,11 +56,18 @@ struct Entry {
     bool InOlder = false, InNewer = false;
 };
 
-// The help text without its first line of name and kind, which the heading shows.
+// The help text without its first line of name and kind, which the heading shows;
+// its syntax line becomes a paragraph of its own, kept on one line.
 std::string Body(const std::string &HelpText)
 {
     const size_t br = HelpText.find("<br>");
-    return HelpText.rfind("<b>", 0) == 0 && br != std::string::npos ? HelpText.substr(br + 4) : HelpText;
+    std::string body =
+        HelpText.rfind("<b>", 0) == 0 && br != std::string::npos ? HelpText.substr(br + 4) : HelpText;
+    const size_t end = body.find("</tt>");
+    if (body.rfind("<tt>", 0) == 0 && end != std::string::npos)
+        body = "<p style=\"white-space: pre\"><code>" + body.substr(4, end - 4) + "</code></p>" +
+               body.substr(end + 5);
+    return body;
 }
 
 // Entries of both sets in the newer set's order, the older set's own ones after them.
@@ -103,6 +110,9 @@ std::string PropertyCell(const HelpProperty &p)
                                            p.MaxVal);
     text = text.substr(std::min(text.size(), text.find("\r\n") + 2)); // the name is in its own cell
     std::string cell;
+    if (!p.Meaning.empty())
+        cell +=
+            "<b>" + Escape(p.Meaning) + "</b>" + (p.Unit.empty() ? "" : " (" + Escape(p.Unit) + ")") + "<br>";
     for (char c : text)
         cell += c == '\t' ? std::string(" ") : c == '\r' ? std::string() : c == '\n' ? std::string("<br>")
                                                                                        : std::string(1, c);
@@ -165,6 +175,44 @@ std::string LanguageHelpHtml(const LanguageSet &Older, const LanguageSet &Newer,
     for (const TargetHelp &t : Targets)
         html += TargetHtml(t);
     return html;
+}
+
+void ReadPropertyNotes(const std::string &HalFileText, std::vector<HelpProperty> &Properties)
+{
+    std::map<std::string, std::pair<std::string, std::string>> notes;
+    bool inNotes = false, heading = false;
+    for (size_t pos = 0; pos < HalFileText.size();) {
+        size_t end = HalFileText.find('\n', pos);
+        if (end == std::string::npos)
+            end = HalFileText.size();
+        std::string line = HalFileText.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[') {
+            inNotes = UpperText(line) == "[HOPHELP]";
+            heading = inNotes;
+            continue;
+        }
+        if (!inNotes || line.empty())
+            continue;
+        if (heading) {
+            heading = false;
+            continue;
+        }
+        const size_t c1 = line.find(','), c2 = c1 == std::string::npos ? c1 : line.find(',', c1 + 1);
+        if (c2 == std::string::npos)
+            continue;
+        notes[UpperText(TrimBlanks(line.substr(0, c1)))] = {TrimBlanks(line.substr(c2 + 1)),
+                                                            TrimBlanks(line.substr(c1 + 1, c2 - c1 - 1))};
+    }
+    for (HelpProperty &p : Properties) {
+        auto it = notes.find(UpperText(p.Object + "." + p.Property));
+        if (it != notes.end()) {
+            p.Meaning = it->second.first;
+            p.Unit = it->second.second;
+        }
+    }
 }
 
 std::string InsertBeforeBodyEnd(const std::string &Html, const std::string &Section)

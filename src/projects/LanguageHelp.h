@@ -21,7 +21,13 @@ struct HelpProperty {
     int Access = 0; // 0 read/write, 1 read only, 2 write only
     bool System = false;
     float MinVal = 0, MaxVal = 0;
+    std::string Meaning, Unit; // from the HAL data file's notes, where known
 };
+
+// Fills Meaning and Unit of the properties from the notes of a HAL data file's
+// text: after the line "[HOPHELP]" and a heading line, lines of
+// OBJECT.PROPERTY, unit and a description (which may hold commas).
+void ReadPropertyNotes(const std::string &HalFileText, std::vector<HelpProperty> &Properties);
 
 struct TargetHelp {
     std::string Name, Version; // "MV-31", "4.00"

@@ -79,3 +79,18 @@ std::vector<PrintedLine> LayoutBody(std::string_view Body, double Indent, double
     }
     return out;
 }
+
+std::string NumberedLines(std::string_view Body, int FirstLine)
+{
+    std::string out;
+    int number = FirstLine;
+    if (Body.empty())
+        return out;
+    for (const std::string &line : BodyLines(Body)) {
+        std::string n = std::to_string(number++);
+        if (n.size() < 5)
+            n.insert(0, 5 - n.size(), ' ');
+        out += n + "  " + line + "\r\n";
+    }
+    return out;
+}

@@ -36,3 +36,8 @@ std::vector<PrintedLine> LayoutBody(std::string_view Body, double Indent, double
 
 // The lines of Body, split at CR LF or LF, with the final line end making no extra empty line.
 std::vector<std::string> BodyLines(std::string_view Body);
+
+// Body with the line number of each line before it, right-aligned in five
+// places and two blanks (FirstLine: the number of its first line), so that a
+// printed source can be read beside the compiler's error lines.
+std::string NumberedLines(std::string_view Body, int FirstLine);

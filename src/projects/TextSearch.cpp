@@ -62,6 +62,13 @@ size_t FindText(std::string_view Text, std::string_view What, size_t Start, size
     return std::string_view::npos;
 }
 
+bool IsMatchAt(std::string_view Text, std::string_view What, size_t Pos, size_t Length,
+               const SearchOptions &Options)
+{
+    return !What.empty() && Length == What.size() && Pos <= Text.size() &&
+           FindText(Text, What, Pos, Pos + Length, Options) == Pos;
+}
+
 int ReplaceAllText(std::string &Text, std::string_view What, std::string_view With, size_t Start, size_t End,
                    const SearchOptions &Options)
 {

@@ -31,6 +31,11 @@ SearchArea AreaFor(int Kind, size_t SelectionStart, size_t SelectionLength, size
 size_t FindText(std::string_view Text, std::string_view What, size_t Start, size_t End,
                 const SearchOptions &Options);
 
+// Whether Text[Pos, Pos + Length) is an occurrence of What with the options
+// (a selection the user or a search made).
+bool IsMatchAt(std::string_view Text, std::string_view What, size_t Pos, size_t Length,
+               const SearchOptions &Options);
+
 // Replaces every occurrence in Text[Start, End) once; text inserted is never
 // searched again. Returns the number of replacements.
 int ReplaceAllText(std::string &Text, std::string_view What, std::string_view With, size_t Start, size_t End,

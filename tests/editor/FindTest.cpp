@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace
 {
 
@@ -155,5 +157,87 @@ TEST_F(FindTest, FindWhatDropsMultiLineSelections)
     EXPECT_EQ(find.windowTitle(), "Find");
     EXPECT_TRUE(find.findChild<QPushButton *>("cmdReplaceAll")->isHidden());
 }
+
+// One row: a text, a selection, the search area and options, then the steps
+// (N Find Next, R Replace, A Replace All) and the text and prompts after them.
+struct ReplaceCase {
+    const char *Name;
+    const char *Text;
+    size_t SelStart, SelLength;
+    int Area;
+    bool WholeWord, MatchCase;
+    const char *What, *With;
+    const char *Steps;
+    const char *Expected;
+    const char *Prompts; // titles, joined by ","
+};
+
+const ReplaceCase ReplaceCases[] = {
+    {"replace all takes the match find next selected", "B126 x B126 y B126", 0, 0, AreaStartAtCursor, false,
+     false, "B126", "Z", "NA", "Z x Z y Z", "Replace"},
+    {"replace all from the second match", "B126 x B126 y B126", 5, 0, AreaStartAtCursor, false, false, "B126",
+     "Z", "NA", "B126 x Z y Z", "Replace"},
+    {"replace all of a selection made by hand", "x B126 B126", 2, 4, AreaStartAtCursor, false, false, "b126",
+     "Z", "A", "x Z Z", "Replace"},
+    {"replace takes a match differing in case", "LAST x last", 0, 0, AreaStartAtCursor, false, false, "last",
+     "end", "NR", "end x last", ""},
+    {"replace with match case skips the other case", "LAST last", 0, 0, AreaStartAtCursor, false, true,
+     "last", "end", "NR", "LAST end", ""},
+    {"replace with match case refuses the other case", "LAST", 0, 4, AreaEntireFile, false, true, "last",
+     "end", "R", "LAST", "Replace"},
+    {"replace refuses part of a word with whole word", "tones", 0, 4, AreaEntireFile, true, false, "tone",
+     "bell", "R", "tones", "Replace"},
+    {"replace without a find", "a tone", 0, 0, AreaEntireFile, false, false, "tone", "bell", "R", "a tone",
+     "Replace"},
+    {"replace all a by aa", "aaa", 0, 0, AreaEntireFile, false, false, "a", "aa", "A", "aaaaaa", "Replace"},
+    {"replace all of whole words", "tone tones tone", 0, 0, AreaEntireFile, true, false, "tone", "bell", "A",
+     "bell tones bell", "Replace"},
+    {"replace all inside the selected text", "a b a b a", 2, 5, AreaSelectedText, false, false, "a", "c", "A",
+     "a b c b a", "Replace"},
+    {"replace then replace again needs a find", "ab ab", 0, 0, AreaEntireFile, false, false, "ab", "x", "NRR",
+     "x ab", "Replace"},
+};
+
+class ReplaceTable : public testing::TestWithParam<ReplaceCase>
+{
+  protected:
+    EditorFixture fx;
+    SourceEditor editor;
+    frmFind find{&editor};
+};
+
+TEST_P(ReplaceTable, StepsGiveTheTextAndPrompts)
+{
+    const ReplaceCase &c = GetParam();
+    editor.SetText8(c.Text);
+    find.Replace(true);
+    find.findChild<QLineEdit *>("txtFind")->setText(c.What);
+    find.findChild<QLineEdit *>("txtReplace")->setText(c.With);
+    find.findChild<QCheckBox *>("chkOptions0")->setChecked(c.WholeWord);
+    find.findChild<QCheckBox *>("chkOptions1")->setChecked(c.MatchCase);
+    editor.SelectRange(c.SelStart, c.SelStart + c.SelLength);
+    find.ChooseArea(c.Area);
+    for (const char *step = c.Steps; *step; ++step) {
+        if (*step == 'N')
+            find.FindNext();
+        else if (*step == 'R')
+            find.ReplaceOne();
+        else
+            find.ReplaceAll();
+    }
+    EXPECT_EQ(editor.Text8(), c.Expected);
+    std::string prompts;
+    for (const Prompt &p : fx.Prompts)
+        prompts += (prompts.empty() ? "" : ",") + p.Title;
+    EXPECT_EQ(prompts, c.Prompts);
+}
+
+INSTANTIATE_TEST_SUITE_P(FindAndReplace, ReplaceTable, testing::ValuesIn(ReplaceCases),
+                         [](const testing::TestParamInfo<ReplaceCase> &info) {
+                             std::string name;
+                             for (const char *p = info.param.Name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 } // namespace

@@ -52,4 +52,12 @@ TEST(PrintLayout, BodyLines)
     EXPECT_EQ(BodyLines(""), (std::vector<std::string>{""}));
 }
 
+TEST(PrintLayout, SourceLinesAreNumberedFromTheirFirstLine)
+{
+    EXPECT_EQ(NumberedLines("PROCESS P\r\n\tX = 1\r\nEND PROCESS\r\n", 1),
+              "    1  PROCESS P\r\n    2  \tX = 1\r\n    3  END PROCESS\r\n");
+    EXPECT_EQ(NumberedLines("a\nb", 99998), "99998  a\r\n99999  b\r\n");
+    EXPECT_EQ(NumberedLines("", 1), "");
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -122,6 +123,46 @@ TEST_F(SourceWindowTest, SaveAsOfUntitledTakesTheNewName)
     EXPECT_EQ(Project().Sources, std::vector<std::string>{"first.src"});
     EXPECT_EQ(window->Files()[0].Display, "first.src");
     EXPECT_EQ(fx.Read(chosen), "PROCESS START");
+}
+
+TEST_F(SourceWindowTest, SaveAsWithoutAnExtensionAddsSrc)
+{
+    Project().Sources = {"[untitled]"};
+    window->UpdateSourceFiles();
+    Type("PROCESS START");
+    SetSourceFileDialog([&](const std::string &, const std::string &, std::string &Path, std::string &Title,
+                            const std::string &) {
+        Path = fx.File("lines2");
+        Title = "lines2";
+        return true;
+    });
+    EXPECT_EQ(window->SaveCurrentSourceFile(false), "");
+    EXPECT_EQ(Project().Sources, std::vector<std::string>{"lines2.src"});
+    EXPECT_EQ(fx.Read(fx.File("lines2.src")), "PROCESS START");
+    EXPECT_FALSE(FileExists(fx.File("lines2")));
+}
+
+TEST_F(SourceWindowTest, ReturnIndentsLikeTheLineAbove)
+{
+    const struct {
+        const char *Line;
+        const char *Keys; // typed at the end of Line
+        const char *Expected;
+    } cases[] = {
+        {"    X = 1", "\r", "    X = 1\r\n    "},
+        {"\tX = 1", "\r", "\tX = 1\r\n\t"},
+        {"        X = 1", "\r", "        X = 1\r\n        "},
+        {"X = 1", "\r\t", "X = 1\r\n    "}, // spaces by default
+        {"\tX = 1", "\r\t", "\tX = 1\r\n\t\t"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Line);
+        window->Editor()->SetText8(c.Line);
+        window->Editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        for (const char *k = c.Keys; *k; ++k)
+            QTest::keyClick(window->Editor(), *k == '\t' ? Qt::Key_Tab : Qt::Key_Return);
+        EXPECT_EQ(window->Editor()->Text8(), c.Expected);
+    }
 }
 
 TEST_F(SourceWindowTest, SaveAsElsewhereKeepsTheProjectEntry)
@@ -253,6 +294,28 @@ TEST(SourceWindowLibrary, LibraryFilesAreReadOnly)
     window.SetFileChanged(false);
 }
 
+TEST(SourceWindowLibrary, LibrarySourceErrorsOpenTheSourceReadOnly)
+{
+    EditorFixture fx(MV_BIN_DIR);
+    ProjectLibrary().LoadLibraryCatalog();
+    ASSERT_TRUE(ProjectLibrary().UseLibrary("TONES"));
+    Project().Sources = {"main.src"};
+    frmSource window;
+    window.UpdateSourceFiles();
+    window.SelectSourceLine(5, "tones.src");
+    EXPECT_EQ(window.CurrentEntryText(), "tones.src  [LIB]");
+    EXPECT_TRUE(window.Editor()->isReadOnly());
+    EXPECT_EQ(window.Editor()->selectedText().toStdString(),
+              "SUB TN_PAIR(NUMERIC FREQA, NUMERIC FREQB, NUMERIC LVL)");
+    // Once listed, the entry is reused.
+    const size_t entries = window.Files().size();
+    window.SelectSourceLine(19, "TONES.SRC");
+    EXPECT_EQ(window.Files().size(), entries);
+    EXPECT_EQ(window.Editor()->selectedText().toStdString(), "SUB TN_OFF");
+    window.SelectSourceLine(1, "nolib.src");
+    EXPECT_EQ(window.Files().size(), entries);
+}
+
 // The help pane with a command file of our own and the MV-31 property table.
 class InstantHelpTest : public ::testing::Test
 {
@@ -328,7 +391,63 @@ TEST_F(InstantHelpTest, TabCompletesACommandAndBlankEndsTheWord)
     QTest::keyClicks(window.Editor(), "i ");
     EXPECT_EQ(window.Help()->TypedWord(), "");
     QTest::keyClick(window.Editor(), Qt::Key_Tab);
-    EXPECT_EQ(window.Editor()->Text8(), "TOGGLE i \t");
+    EXPECT_EQ(window.Editor()->Text8(), "TOGGLE i    "); // the Tab itself: blanks to the next stop
+}
+
+TEST_F(InstantHelpTest, CompletionKeepsTheDeclaredNameAndOffersLibraryRoutines)
+{
+    // The program's own names come from the symbol file (upper-cased there),
+    // the library's from its source.
+    fx.Write(fx.File("main.src"), "GLOBAL NUMERIC LastLevel\r\nPROCESS START\r\nEND PROCESS\r\n");
+    fx.Write(fx.File("p.sym"),
+             "[VARIABLE]\r\nNumber=1\r\nIdent0=G,N,LASTLEVEL                       ,_GLOBAL"
+             "                         ,GN1  ,L=1       ,main.src\r\n[PROCESS]\r\nNumber=0\r\n"
+             "[SUB]\r\nNumber=0\r\n[FUNCTION]\r\nNumber=0\r\n[LABEL]\r\nNumber=0\r\n");
+    std::filesystem::create_directories(fx.ProgramPath() + "/lib");
+    fx.Write(fx.ProgramPath() + "/lib/lib.dat",
+             "[General]\r\nNumber=1\r\n\r\n[LIB1]\r\nName=TONES\r\nSource=tones.src\r\nSymbol=tones.sym\r\n"
+             "Def=tones.def\r\nVersion=1.0\r\nTarget=MV-31\r\nTargetVrs=3.00\r\n");
+    fx.Write(fx.ProgramPath() + "/lib/tones.src",
+             "' Both generators on.\r\nSUB TN_Band(NUMERIC F)\r\n    LOCAL NUMERIC X\r\nEND SUB\r\n"
+             "FUNCTION NUMERIC LL_Volts(NUMERIC T)\r\nEND FUNCTION\r\n");
+    ProjectLibrary().LoadLibraryCatalog();
+    ASSERT_TRUE(ProjectLibrary().UseLibrary("TONES"));
+    window.SetInstantHelp(1);
+    window.Editor()->SetText8("");
+    window.Editor()->setFocus();
+
+    QTest::keyClicks(window.Editor(), "CALL TN_B");
+    EXPECT_EQ(HighlightedText(), "Tn_Band");
+    QTest::keyClick(window.Editor(), Qt::Key_Tab);
+    EXPECT_EQ(window.Editor()->Text8(), "CALL TN_Band ");
+    EXPECT_NE(window.Help()->HelpText()->toPlainText().toStdString().find("Both generators on."),
+              std::string::npos);
+    // A blank typed right after the completion is not doubled.
+    QTest::keyClicks(window.Editor(), " x = lastl");
+    EXPECT_EQ(HighlightedText(), "Lastlevel");
+    QTest::keyClick(window.Editor(), Qt::Key_Tab);
+    QTest::keyClicks(window.Editor(), " + ll_v");
+    QTest::keyClick(window.Editor(), Qt::Key_Tab);
+    EXPECT_EQ(window.Editor()->Text8(), "CALL TN_Band x = LastLevel + LL_Volts ");
+    QTest::keyClicks(window.Editor(), "  ");
+    EXPECT_EQ(window.Editor()->Text8(), "CALL TN_Band x = LastLevel + LL_Volts  ");
+}
+
+TEST_F(InstantHelpTest, PointInsideWithShowsTheObjectsProperties)
+{
+    window.Editor()->SetText8("WITH TONEA\r\n    ");
+    window.Editor()->SelectRange(16, 16);
+    QTest::keyClick(window.Editor(), Qt::Key_Period);
+    EXPECT_TRUE(window.Help()->PropertiesShown());
+    QTest::keyClicks(window.Editor(), "le");
+    EXPECT_EQ(HighlightedText(), "LEVEL");
+
+    // After END WITH the point means nothing.
+    window.Help()->ReturnToCommands();
+    window.Editor()->SetText8("WITH TONEA\r\nEND WITH\r\n");
+    window.Editor()->SelectRange(22, 22);
+    QTest::keyClick(window.Editor(), Qt::Key_Period);
+    EXPECT_FALSE(window.Help()->PropertiesShown());
 }
 
 TEST_F(InstantHelpTest, TabNeverReplacesLettersThatWereNotTyped)
@@ -344,7 +463,7 @@ TEST_F(InstantHelpTest, TabNeverReplacesLettersThatWereNotTyped)
         move();
         QTest::keyClicks(window.Editor(), "g");
         QTest::keyClick(window.Editor(), Qt::Key_Tab);
-        EXPECT_EQ(window.Editor()->Text8(), "g\tx = to") << name;
+        EXPECT_EQ(window.Editor()->Text8(), "g   x = to") << name; // the Tab itself: blanks to the next stop
     }
     window.SetFileChanged(false);
 }

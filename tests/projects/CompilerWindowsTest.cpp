@@ -1,4 +1,5 @@
 // The compiler's progress window and status list as the build command uses them.
+#include "ShellState.h"
 #include "TestApp.h"
 #include "WindowPlacement.h"
 #include "frmCstatus.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,40 @@ TEST(CompilerStatusWindow, ListLeavesAMarginAtTheRight)
         EXPECT_EQ(list.width(), PixelsFromTwips(c.ListTwips, dpi)) << c.InnerTwips;
         EXPECT_EQ(list.height(), status.height()) << c.InnerTwips;
     }
+    status.close();
+}
+
+TEST(CompilerStatusWindow, KeyboardGoesToTheErrorLines)
+{
+    EnsureApp();
+    frmCstatus &status = frmCstatus::Instance();
+    status.ClearItems();
+    for (const char *line : {"Compiling...Done", "Line:  0012,  Error:  1021  -  Bad  -  Source: main.src",
+                             "Line:  0000,  Error:  1000  -  No target  -  (project command file)",
+                             "Line:  0030,  Error:  1031  -  Undeclared  -  Source: tones.src"})
+        status.AddItem(line);
+    std::vector<std::pair<std::string, int>> shown;
+    frmCstatus::SelectSourceLine = [&](const std::string &File, int Line) { shown.emplace_back(File, Line); };
+    Shell().SourceWindowOpen = true;
+
+    // Next and previous skip the lines that point nowhere and stop at the ends.
+    EXPECT_TRUE(status.GoToError(1));
+    EXPECT_TRUE(status.GoToError(1));
+    EXPECT_FALSE(status.GoToError(1));
+    EXPECT_TRUE(status.GoToError(-1));
+    EXPECT_FALSE(status.GoToError(-1));
+    using Shown = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(shown, (Shown{{"main.src", 12}, {"tones.src", 30}, {"main.src", 12}}));
+
+    // Enter on the current row goes to its line as a click does.
+    shown.clear();
+    status.show();
+    status.List()->setCurrentRow(3);
+    QTest::keyClick(status.List(), Qt::Key_Return);
+    EXPECT_EQ(shown, (Shown{{"tones.src", 30}}));
+
+    frmCstatus::SelectSourceLine = nullptr;
+    Shell().SourceWindowOpen = false;
     status.close();
 }
 

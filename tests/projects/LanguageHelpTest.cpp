@@ -1,7 +1,8 @@
 // The language part of the help file, made from the installed data files.
+#include "LanguageHelp.h"
+#include "ErrorHelp.h"
 #include "HelpData.h"
 #include "INIdata.h"
-#include "LanguageHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,9 @@ TEST(LanguageHelp, StatementsFunctionsOperatorsAndEveryProperty)
         EXPECT_NE(Section(html, w.section).find(w.text), std::string::npos) << w.section << ": " << w.text;
     // The help text follows its heading, without repeating the name line.
     const std::string val = html.substr(html.find("id=\"lang-val\""), 200);
-    EXPECT_NE(val.find("<tt>VAL(<i>text</i>)</tt>"), std::string::npos) << val;
+    // Its syntax line is a paragraph of its own, kept on one line.
+    EXPECT_NE(val.find("<p style=\"white-space: pre\"><code>VAL(<i>text</i>)</code></p>"), std::string::npos)
+        << val;
     EXPECT_EQ(val.find("<b>VAL</b>"), std::string::npos) << val;
     // SIN exists from VTP version 4 on only; ABS in both.
     const std::string sin = html.substr(html.find("id=\"lang-sin\""));
@@ -59,6 +62,30 @@ TEST(LanguageHelp, StatementsFunctionsOperatorsAndEveryProperty)
     const std::string abs = html.substr(html.find("id=\"lang-abs\""));
     EXPECT_GT(abs.find("From VTP version 4 on."), abs.find("<h4", 4));
     EXPECT_EQ(Section(html, "statements").find("id=\"lang-val\""), std::string::npos);
+}
+
+TEST(LanguageHelp, PropertyNotesAndErrorNumbers)
+{
+    std::vector<HelpProperty> properties{{"TONEA", "FREQ", false, 0, false, 0, 4000},
+                                         {"TONEA", "LEVEL", false, 0, false, 0, 2.5f}};
+    ReadPropertyNotes(
+        "[GENERAL]\r\nNumHops=2\r\n[HOPDATA]\r\nIndex,Object\r\n1,TONEA,FREQ,FLOATING,READWRITE,NO,0,"
+        "4000\r\n\r\n[HOPHELP]\r\nProperty,Unit,Description\r\ntonea.freq,Hz,Frequency of A, "
+        "the space tone\r\n",
+        properties);
+    EXPECT_EQ(properties[0].Meaning, "Frequency of A, the space tone");
+    EXPECT_EQ(properties[0].Unit, "Hz");
+    EXPECT_EQ(properties[1].Meaning, "");
+    const std::string html = LanguageHelpHtml({}, {}, {{"MV-31", "4.00", properties}});
+    EXPECT_NE(html.find("TONEA.FREQ</td><td><b>Frequency of A, the space tone</b> (Hz)<br>Type: numeric"),
+              std::string::npos);
+
+    const std::string errors = CompilerErrorHelpHtml();
+    EXPECT_NE(
+        errors.find("<h4 id=\"error-1021\">Error 1021</h4>\n<p><i>The program line's syntax is invalid for "
+                    "this keyword.</i><br>"),
+        std::string::npos);
+    EXPECT_NE(errors.find("<h4 id=\"error-53\">Error 53</h4>\n<p><i>File not found</i>"), std::string::npos);
 }
 
 TEST(LanguageHelp, SectionGoesBeforeTheBodyEnd)

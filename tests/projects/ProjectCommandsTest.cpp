@@ -208,6 +208,7 @@ TEST_F(ProjectCommandsTest, NewProjectShowsTheSettingsBeforeOpeningTheSource)
         // The dialog waits for the user: no hourglass over it.
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         Shell().ProjectChanged = true;
+        return true;
     };
     ProjectHooks().OpenSourceWindow = [&] { calls.push_back("open"); };
     NewProject();
@@ -220,6 +221,38 @@ TEST_F(ProjectCommandsTest, NewProjectShowsTheSettingsBeforeOpeningTheSource)
     EXPECT_FALSE(Shell().ProjectChanged);
     EXPECT_FALSE(Shell().ProgramLoaded);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProjectCommandsTest, CancelInNewProjectKeepsTheOpenProject)
+{
+    EnsureApp();
+    const std::string file = WriteDemo("p");
+    OpenProject(file);
+    ASSERT_TRUE(ProjectLibrary().UseLibrary("TONE"));
+    Shell().ProgramLoaded = true;
+    Shell().SourceWindowOpen = true;
+    std::vector<std::string> calls;
+    ProjectHooks().CloseSourceWindow = [&] {
+        calls.push_back("close");
+        Shell().SourceWindowOpen = false;
+    };
+    ProjectHooks().ShowProjectSettings = [&] {
+        calls.push_back("settings");
+        Project().Title = "Edited in the dialog";
+        return false; // Cancel
+    };
+    ProjectHooks().OpenSourceWindow = [&] { calls.push_back("open"); };
+    NewProject();
+    ProjectHooks() = ProjectWindowHooks{};
+    EXPECT_EQ(calls, (std::vector<std::string>{"close", "settings", "open"}));
+    EXPECT_EQ(Project().Name, "demo");
+    EXPECT_EQ(Project().Title, "Demo");
+    EXPECT_EQ(Project().Sources, (std::vector<std::string>{"main.src", "more.src"}));
+    EXPECT_EQ(ProjectLibrary().UsedLibraryNames("|"), "TONE");
+    EXPECT_EQ(Shell().ProjectsFolder, prog.File("p"));
+    EXPECT_TRUE(Shell().ProgramLoaded);
+    EXPECT_EQ(shell.Caption, "demo");
+    EXPECT_EQ(shell.Panel1, "Loaded Project: " + file);
 }
 
 } // namespace

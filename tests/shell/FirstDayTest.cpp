@@ -174,16 +174,23 @@ TEST_F(FirstDay, OneSourceWindowFollowsEveryOpenedProject)
         {"open counter", [&] { OpenProject(Sample("counter")); }, "main.src"},
         {"open dialtone", [&] { OpenProject(Sample("dialtone")); }, "dialtone.src"},
         {"open dialtone again", [&] { OpenProject(Sample("dialtone")); }, "dialtone.src"},
+        {"new project cancelled",
+         [&] {
+             // Cancel in the project settings of a new project keeps the open one.
+             AnswerNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+             mdi->RunCommand(Cmd::NewProject);
+         },
+         "dialtone.src"},
         {"new project",
          [&] {
-             // The project settings dialog of a new project is closed at once.
-             AnswerNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+             AnswerNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); });
              mdi->RunCommand(Cmd::NewProject);
          },
          "[untitled]"},
         {"open counter after new", [&] { OpenProject(Sample("counter")); }, "main.src"},
     };
-    answers = {PromptAnswer::No, PromptAnswer::No, PromptAnswer::No, PromptAnswer::No, PromptAnswer::No};
+    answers = {PromptAnswer::No, PromptAnswer::No, PromptAnswer::No, PromptAnswer::No, PromptAnswer::No,
+               PromptAnswer::No};
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
         s.run();

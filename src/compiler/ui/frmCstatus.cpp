@@ -41,6 +41,10 @@ frmCstatus::frmCstatus()
     lstStatus_->setUniformItemSizes(true);
     connect(lstStatus_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { LineClicked(lstStatus_->row(item)); });
+    // Enter (or a double click) on a row goes to its line as a click does.
+    connect(lstStatus_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { LineClicked(lstStatus_->row(item)); });
+    setFocusProxy(lstStatus_);
 }
 
 frmCstatus &frmCstatus::Instance()
@@ -66,6 +70,10 @@ void frmCstatus::ShowInMain()
     main->ShowChildWindow(this);
     if (!placed_)
         PlaceInMain();
+    // The keyboard works in the list at once: the first error is current.
+    if (!lstStatus_->currentItem() && lstStatus_->count() > 0)
+        lstStatus_->setCurrentRow(0);
+    lstStatus_->setFocus();
 }
 
 // Full inner width at the left edge, 1400 twips high, at the bottom of the
@@ -102,4 +110,23 @@ void frmCstatus::LineClicked(int Row)
         return;
     if (Shell().SourceWindowOpen && SelectSourceLine)
         SelectSourceLine(file, line);
+}
+
+bool frmCstatus::GoToError(int Step)
+{
+    const int count = lstStatus_->count();
+    std::string file;
+    int line = 0;
+    int row = lstStatus_->currentRow();
+    if (row < 0)
+        row = Step > 0 ? -1 : count;
+    for (row += Step; row >= 0 && row < count; row += Step) {
+        if (!StatusLineSource(lstStatus_->item(row)->text().toLatin1().toStdString(), file, line))
+            continue;
+        lstStatus_->setCurrentRow(row);
+        lstStatus_->scrollToItem(lstStatus_->item(row));
+        LineClicked(row);
+        return true;
+    }
+    return false;
 }

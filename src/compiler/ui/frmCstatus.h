@@ -31,6 +31,9 @@ public:
 
     // What a click on the line at Row does.
     void LineClicked(int Row);
+    // Selects the next (Step 1) or previous (Step -1) line that points at a
+    // source line, from the current row, and shows it; false when there is none.
+    bool GoToError(int Step);
 
 protected:
     // The list fills the window's height and its width less 100 twips.

@@ -4,6 +4,7 @@
 #include "BuildListing.h"
 #include "CompilerListing.h"
 #include "CompileProject.h"
+#include "StartProcessCheck.h"
 #include "DeviceConnection.h"
 #include "DeviceVersion.h"
 #include "INIdata.h"
@@ -311,6 +312,9 @@ void Compile(int Mode)
         StatusList("Compiling...No Errors.");
         for (const std::string &line : SizeLines(summary))
             StatusList(line);
+        if (const std::string warning = StartProcessWarning(SymFilePath(Project()), Project().StartProcess);
+            !warning.empty())
+            StatusList(warning);
         BuildApfFile(Project());
         LoadAfterCompile(Mode);
     }

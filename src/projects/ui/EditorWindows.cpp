@@ -195,10 +195,10 @@ bool FindWindowLoaded()
     return FindWindow() != nullptr;
 }
 
-void ShowProjectSettings()
+bool ShowProjectSettings()
 {
     frmProject dialog(MainWindow() ? MainWindow()->Widget() : nullptr);
-    dialog.exec();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     frmSource *source = SourceWindow();
     if (source && (dialog.IsSourceFilesChanged || dialog.IsLibraryFilesChanges)) {
         if (source->IsFileChanged())
@@ -212,6 +212,7 @@ void ShowProjectSettings()
         source->SetInstantHelp(Shell().InstantHelp ? 1 : 0);
         Shell().InstantHelp = source->InstantHelpState() != 0;
     }
+    return accepted;
 }
 
 void InstallEditorWindows()
@@ -233,7 +234,7 @@ void InstallEditorWindows()
             source->MarkErrors(StatusErrors());
         }
     };
-    h.ShowProjectSettings = [] { ShowProjectSettings(); };
+    h.ShowProjectSettings = [] { return ShowProjectSettings(); };
     frmCstatus::SelectSourceLine = [](const std::string &File, int Line) {
         if (frmSource *source = SourceWindow()) {
             source->SelectSourceLine(Line, File);

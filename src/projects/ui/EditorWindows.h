@@ -30,7 +30,7 @@ frmFind *FindWindow();
 
 // View > Project Settings: the dialog, modal; refreshes the source window
 // when the source list or the libraries changed.
-void ShowProjectSettings();
+bool ShowProjectSettings();
 
 // What the main window lends the editor: the property accessor for the help
 // pane, the focus of the source text and the Edit menu as pop-up.

@@ -2,8 +2,10 @@
 
 #include "HelpMatch.h"
 #include "INIdata.h"
+#include "LibraryMaker.h"
 #include "MiscStuff.h"
 #include "ProjectRecord.h"
+#include "ProjectSession.h"
 #include "SourceEditor.h"
 #include "clsHAL.h"
 
@@ -137,7 +139,9 @@ void InstantHelp::Clear()
     propUpper_.clear();
     symbols_.clear();
     symbolByKey_.clear();
+    libraryHelp_.clear();
     typed_.clear();
+    blankAt_ = -1;
     highlighted_ = -1;
     if (propShown_)
         ReturnToCommands();
@@ -177,18 +181,21 @@ void InstantHelp::Fill(const std::string &ProgramFolder, const ProjectRecord &Pr
                 seen.insert(object);
                 const std::string key = object + ".";
                 if (keys.insert(key).second)
-                    cmds_.push_back({key, ImageHardware, key});
+                    cmds_.push_back({key, ImageHardware, key, ""});
             }
         }
     }
 
     symbols_ = ReadSymbolFile(SymFilePath(Project), Project.Sources);
+    SpellAsDeclared(symbols_, Project.Path);
     const auto symbolEntries = SymbolEntries(symbols_);
     for (size_t i = 0; i < symbolEntries.size(); ++i) {
         symbolByKey_.try_emplace(symbolEntries[i].Key, i);
         if (keys.insert(symbolEntries[i].Key).second)
             cmds_.push_back(symbolEntries[i]);
     }
+
+    AddLibraryEntries(keys);
 
     for (const HelpEntry &e : cmds_)
         cmdUpper_.push_back(UpperText(e.Text));
@@ -199,6 +206,36 @@ void InstantHelp::Fill(const std::string &ProgramFolder, const ProjectRecord &Pr
     if (trvCmd_->topLevelItemCount() > 0)
         trvCmd_->setCurrentItem(trvCmd_->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     QApplication::restoreOverrideCursor();
+}
+
+void InstantHelp::AddLibraryEntries(std::set<std::string> &Keys)
+{
+    const std::string names = ProjectLibrary().UsedLibraryNames("|");
+    const std::string sources = ProjectLibrary().UsedLibrarySources("|");
+    const std::vector<std::string> nameList = ParseFields(names, '|', 99);
+    const std::vector<std::string> sourceList = ParseFields(sources, '|', 99);
+    for (size_t i = 0; i < sourceList.size() && !sources.empty(); ++i) {
+        std::string text;
+        if (!ReadWholeFile(sourceList[i], text))
+            continue;
+        const std::string library = i < nameList.size() ? nameList[i] : FileOnly(sourceList[i]);
+        for (const LibraryDeclaration &d : LibraryDeclarations(text)) {
+            const int image = d.Kind == "SUB"        ? ImageSub
+                              : d.Kind == "FUNCTION" ? ImageFunction
+                                                     : ImageConstant;
+            const std::string shown = WordCase(d.Name);
+            const std::string key = shown + "/_Global";
+            if (!Keys.insert(key).second)
+                continue;
+            cmds_.push_back({shown, image, key, d.Name});
+            std::string help = d.Declaration + "\r\n";
+            for (const std::string &c : d.Comment)
+                help += c + "\r\n";
+            help += "\r\nLibrary:\t" + library + "\r\n   File:\t" + FileOnly(sourceList[i]) +
+                    "\r\n   Line:\t" + std::to_string(d.Line);
+            libraryHelp_[key] = help;
+        }
+    }
 }
 
 QTreeWidget *InstantHelp::ListInView() const
@@ -227,7 +264,7 @@ void InstantHelp::ShowProperties(const std::string &ObjectKey)
             if (o.empty())
                 break;
             if (UpperText(o) == object) {
-                props_.push_back({property, ImageHardware, o + "." + property});
+                props_.push_back({property, ImageHardware, o + "." + property, ""});
                 propUpper_.push_back(UpperText(property));
             }
         }
@@ -287,8 +324,10 @@ std::string InstantHelp::HelpFor(const HelpEntry &Entry) const
 {
     auto symbolHelp = [&]() -> std::string {
         auto it = symbolByKey_.find(Entry.Key);
-        if (it == symbolByKey_.end())
-            return NoInformation;
+        if (it == symbolByKey_.end()) {
+            auto lib = libraryHelp_.find(Entry.Key);
+            return lib == libraryHelp_.end() ? std::string(NoInformation) : lib->second;
+        }
         const HelpSymbol &s = symbols_[it->second];
         return SymbolDescription(s, Entry.Image);
     };
@@ -357,17 +396,18 @@ void InstantHelp::ItemDoubleClicked(QTreeWidgetItem *Item, bool Properties)
     const HelpEntry entry = entries[static_cast<size_t>(i)];
     typed_.clear();
     if (Properties) {
-        InsertAtCaret(entry.Text + " ");
+        InsertAtCaret(InsertText(entry) + " ");
         editor_->setFocus();
         ReturnToCommands();
     } else if (entry.Image == ImageHardware && !entry.Key.empty() && entry.Key.back() == '.') {
-        InsertAtCaret(entry.Text);
+        InsertAtCaret(InsertText(entry));
         ShowProperties(entry.Key);
         editor_->setFocus();
     } else {
-        InsertAtCaret(entry.Text + " ");
+        InsertAtCaret(InsertText(entry) + " ");
         editor_->setFocus();
     }
+    blankAt_ = -1;
 }
 
 bool InstantHelp::KeyPressed(QKeyEvent *Event)
@@ -377,6 +417,16 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
         ctrl && (Event->key() == Qt::Key_C || Event->key() == Qt::Key_V || Event->key() == Qt::Key_X);
     const int key = Event->key();
     const QString text = Event->text();
+
+    // A blank typed right after a completion's own blank is not written twice.
+    const long blankAt = blankAt_;
+    blankAt_ = -1;
+    if (key == Qt::Key_Space && !ctrl && blankAt >= 0 &&
+        static_cast<long>(editor_->CaretPosition()) == blankAt && editor_->SelectionLength() == 0) {
+        typed_.clear();
+        ReturnToCommands();
+        return true;
+    }
 
     // Tab completion.
     if (key == Qt::Key_Tab && !ctrl && highlighted_ >= 0 && !typed_.empty()) {
@@ -393,11 +443,13 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
             return false;
         editor_->SelectRange(caret - typed.size(), caret);
         const bool object = !inProps && !entry.Key.empty() && entry.Key.back() == '.';
-        InsertAtCaret(object ? entry.Text : entry.Text + " ");
+        InsertAtCaret(object ? InsertText(entry) : InsertText(entry) + " ");
         if (object)
             ShowProperties(entry.Key);
         else if (inProps)
             ReturnToCommands();
+        if (!object)
+            blankAt_ = static_cast<long>(editor_->CaretPosition());
         return true;
     }
     // Word breaks.
@@ -442,7 +494,13 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
         const std::string lineText = editor_->text(line).toLatin1().toStdString();
         const size_t caretInLine = static_cast<size_t>(
             editor_->CaretPosition() - static_cast<size_t>(editor_->positionFromLineIndex(line, 0)));
-        const std::string run = LetterRunBefore(lineText, caretInLine, line == 0);
+        std::string run = LetterRunBefore(lineText, caretInLine, line == 0);
+        // ".FREQ" inside WITH TONEA: the properties of the WITH object.
+        const char before =
+            caretInLine > 0 && caretInLine <= lineText.size() ? lineText[caretInLine - 1] : ' ';
+        if (run.empty() &&
+            (before == ' ' || before == '\t' || before == '(' || before == '=' || before == ','))
+            run = EnclosingWithObject(editor_->Text8(), editor_->CaretPosition());
         if (!run.empty()) {
             const int index = CommandIndexOfKey(run + ".");
             if (index >= 0) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ class InstantHelp
     void ItemClicked(QTreeWidgetItem *Item, bool Properties);
     void ItemDoubleClicked(QTreeWidgetItem *Item, bool Properties);
     void InsertAtCaret(const std::string &Text);
+    // The SUB, FUNCTION and CONST names of the project's libraries.
+    void AddLibraryEntries(std::set<std::string> &Keys);
     QTreeWidget *ListInView() const;
     int CommandIndexOfKey(const std::string &UpperKey) const;
 
@@ -75,6 +78,8 @@ class InstantHelp
     std::vector<std::string> propUpper_;
     std::vector<HelpSymbol> symbols_;
     std::map<std::string, size_t> symbolByKey_;
+    std::map<std::string, std::string> libraryHelp_; // key: help of a library's routine
+    long blankAt_ = -1; // caret right after a completion's blank: a typed blank is not doubled
     std::string helpFile_;
     std::string typed_;
     int highlighted_ = -1;

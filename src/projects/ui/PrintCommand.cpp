@@ -1,5 +1,8 @@
 #include "PrintCommand.h"
 
+#include "PrintLayout.h"
+#include "TextSearch.h"
+
 #include "EditorWindows.h"
 #include "ProjectPrompts.h"
 #include "ProjectSession.h"
@@ -43,9 +46,11 @@ void Fill(frmPrint &Print, int What, bool Selection)
         Print.BodyFontName = "Courier New";
         if (source) {
             const std::string text = source->Editor()->Text8();
-            Print.Body = Selection ? text.substr(source->Editor()->SelectionStart(),
-                                                 source->Editor()->SelectionLength())
-                                   : text;
+            const size_t start = Selection ? source->Editor()->SelectionStart() : 0;
+            // Numbered as in the file, so that errors reported by line are found on paper.
+            Print.Body =
+                NumberedLines(Selection ? text.substr(start, source->Editor()->SelectionLength()) : text,
+                              LineOfPosition(text, start));
         }
     } else {
         Print.BodyTitle = "Flash File Contents";

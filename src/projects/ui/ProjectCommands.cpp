@@ -111,11 +111,44 @@ void ProjectDefaults()
     ProjectLibrary().LoadProjectLibraries("", missing);
 }
 
+namespace {
+
+// What New Project changes before its settings dialog, so that cancelling the
+// dialog puts the previous project back.
+struct ProjectSnapshot {
+    ProjectRecord Record = Project();
+    Library Libraries = ProjectLibrary();
+    std::string ProjectsFolder = Shell().ProjectsFolder;
+    bool Changed = Shell().ProjectChanged;
+    bool Loaded = Shell().ProgramLoaded;
+    bool SourceOpen = Shell().SourceWindowOpen;
+
+    void Restore() const
+    {
+        Project() = Record;
+        ProjectLibrary() = Libraries;
+        ProjectLibrary().LoadLibraryCatalog(); // the dialog may have added or removed entries
+        Shell().ProjectsFolder = ProjectsFolder;
+        Shell().ProjectChanged = Changed;
+        Shell().ProgramLoaded = Loaded;
+        Caption();
+        const bool open = !Record.Name.empty();
+        if (MainWindow())
+            MainWindow()->EnableForProject(open);
+        Status(open ? "Loaded Project: " + ProjectFilePath(Record) : std::string(), "Ready");
+        if (SourceOpen)
+            Call(ProjectHooks().OpenSourceWindow);
+    }
+};
+
+} // namespace
+
 void NewProject()
 {
     if (!SavePrompt(" before starting a new project?", "New Project"))
         return;
     BusyPointer busy;
+    const ProjectSnapshot before;
     ProjectDefaults();
     Project().Name = "[untitled]";
     ResetSourceWindow();
@@ -123,7 +156,10 @@ void NewProject()
     Status("New Project:  " + ProjectFilePath(Project()), "Ready");
     EnableProject();
     busy.Release(); // the settings dialog waits for the user
-    Call(ProjectHooks().ShowProjectSettings);
+    if (ProjectHooks().ShowProjectSettings && !ProjectHooks().ShowProjectSettings()) {
+        before.Restore();
+        return;
+    }
     BusyPointer opening;
     DeriveVtpVersion();
     Call(ProjectHooks().OpenSourceWindow);

@@ -27,8 +27,8 @@ struct ProjectWindowHooks {
     std::function<void()> CloseSourceWindow;
     std::function<std::string()> SaveSourceFile; // saves the current file; empty or the error
     std::function<void()> ReapplyInstantHelp;     // reloads the help pane after a compile
-    // Project settings dialog, shown modally.
-    std::function<void()> ShowProjectSettings;
+    // Project settings dialog, shown modally; false when the user cancelled it.
+    std::function<bool()> ShowProjectSettings;
     // Compiler status list and the compiler's progress window.
     std::function<void()> ClearCompilerStatus;
     std::function<void(const std::string &)> AddCompilerStatus;

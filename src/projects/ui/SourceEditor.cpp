@@ -37,7 +37,7 @@ SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new 
 
     // Tab stops every 420 twips: 4 columns of the fixed font; long lines are not wrapped.
     setTabWidth(4);
-    setIndentationsUseTabs(true);
+    setIndentationsUseTabs(false); // spaces, unless the line above is indented with tabs
     setWrapMode(WrapNone);
     setCaretLineVisible(true);
     setCaretLineBackgroundColor(QColor(245, 248, 255));
@@ -124,7 +124,25 @@ void SourceEditor::keyPressEvent(QKeyEvent *Event)
     }
     if (KeyHook && KeyHook(Event))
         return;
+    const int key = Event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)
+        FollowIndentation();
     QsciScintilla::keyPressEvent(Event);
+}
+
+void SourceEditor::FollowIndentation()
+{
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    // The nearest indented line at or above the caret tells tabs or spaces.
+    for (int l = line; l >= 0 && l > line - 200; --l) {
+        const QString text = this->text(l);
+        if (text.startsWith('\t') || text.startsWith(' ')) {
+            setIndentationsUseTabs(text.startsWith('\t'));
+            return;
+        }
+    }
+    setIndentationsUseTabs(false);
 }
 
 void SourceEditor::mousePressEvent(QMouseEvent *Event)

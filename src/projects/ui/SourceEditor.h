@@ -48,6 +48,10 @@ class SourceEditor : public QsciScintilla
     void focusOutEvent(QFocusEvent *Event) override;
 
   private:
+    // Indentation written by Return and Tab: tabs when the nearest indented
+    // line above uses them, spaces otherwise.
+    void FollowIndentation();
+
     SourceHighlighter *lexer_;
     int errorMarker_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "frmAddLibrary.h"
 
+#include "LibraryMaker.h"
 #include "MiscStuff.h"
 #include "ProgramFolder.h"
 #include "ProjectPrompts.h"
 #include "ProjectSession.h"
+#include "ShellState.h"
 #include "ShellWindow.h"
 
 #include <QComboBox>
@@ -28,6 +30,11 @@ QLineEdit *Field(const char *Name, int MaxLength, QWidget *Parent)
     return edit;
 }
 
+const std::string MakeHint =
+    "\n\nThe library folder needs the source and the symbol file the compiler makes from it.  "
+    "\"Make from Source...\" compiles a library source from any folder and installs its .src, .sym and "
+    ".def files there (on the command line:  mvatc --make-library SOURCE.src --target NAME VERSION).";
+
 } // namespace
 
 std::vector<TargetEntry> InstalledTargets()
@@ -51,10 +58,15 @@ frmAddLibrary::frmAddLibrary(const std::vector<TargetEntry> &Targets, QWidget *P
     cmbTarget->setObjectName("cmbTarget");
     cmdBrowse = new QPushButton("Browse...", frame);
     cmdBrowse->setObjectName("cmdBrowse");
+    cmdMake = new QPushButton("Make from Source...", frame);
+    cmdMake->setObjectName("cmdMake");
+    cmdMake->setToolTip("Compile a library source from any folder for the chosen target and install its "
+                        ".src, .sym and .def files in the lib folder");
 
     auto *sourceRow = new QHBoxLayout;
     sourceRow->addWidget(txtSource, 1);
     sourceRow->addWidget(cmdBrowse);
+    sourceRow->addWidget(cmdMake);
     auto *form = new QFormLayout(frame);
     form->addRow("Name:", txtName);
     form->addRow("Version Number:", txtVersion);
@@ -92,6 +104,7 @@ frmAddLibrary::frmAddLibrary(const std::vector<TargetEntry> &Targets, QWidget *P
     }
 
     connect(cmdBrowse, &QPushButton::clicked, this, &frmAddLibrary::Browse);
+    connect(cmdMake, &QPushButton::clicked, this, &frmAddLibrary::MakeFromSource);
     connect(cmdOK, &QPushButton::clicked, this, &frmAddLibrary::Ok);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAddLibrary::Cancel);
 
@@ -111,6 +124,43 @@ void frmAddLibrary::Browse()
         txtSource->setText(Latin1(FileOnly(path)));
 }
 
+void frmAddLibrary::MakeFromSource()
+{
+    const int index = cmbTarget->currentIndex();
+    if (index < 0 || index >= static_cast<int>(targets_.size())) {
+        ShowMessage(PromptKind::Warning, "Make Library", "Choose the target the library is made for first.");
+        return;
+    }
+    std::string path, title;
+    if (!MainWindow() ||
+        !MainWindow()->GetFileDialogName(Shell().ProjectsFolder,
+                                         "Source Files (*.src)|*.src|All Files (*.*)|*.*", path, title, true,
+                                         "Make Library from Source") ||
+        path.empty())
+        return;
+    LibraryBuild build;
+    build.Source = path;
+    build.LibraryFolder = LibraryFolderOf(ProgramFolder());
+    build.Target = targets_[static_cast<size_t>(index)].Name;
+    build.TargetVersion = targets_[static_cast<size_t>(index)].Version;
+    build.TargetFolder = TargetsFolder(ProgramFolder());
+    std::vector<std::string> lines;
+    const int result = MakeLibrary(build, lines);
+    std::string text;
+    for (const std::string &line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    if (result != 0) {
+        ShowMessage(PromptKind::Warning, "Make Library",
+                    (result > 0 ? "The library source has errors:\n\n" : std::string()) + text);
+        return;
+    }
+    const std::string base = StripExtension(FileOnly(path));
+    txtSource->setText(Latin1(base + ".src"));
+    if (txtName->text().isEmpty())
+        txtName->setText(Latin1(UpperText(base)));
+    ShowMessage(PromptKind::Information, "Make Library", text);
+}
+
 void frmAddLibrary::Ok()
 {
     const std::string base = StripExtension(txtSource->text().toLatin1().toStdString());
@@ -124,7 +174,11 @@ void frmAddLibrary::Ok()
         ProjectLibrary().AddLibrary(txtName->text().toLatin1().toStdString(),
                                     txtVersion->text().toLatin1().toStdString(), target, targetVrs, base);
     if (!message.empty()) {
-        ShowMessage(PromptKind::Warning, "Unable to Add Library", message);
+        // A source elsewhere, or one never compiled, is made into a library first.
+        const bool filesMissing = message == "Can't find the library source file." ||
+                                  message == "Can't find the library symbol file.";
+        ShowMessage(PromptKind::Warning, "Unable to Add Library",
+                    filesMissing ? message + MakeHint : message);
         return;
     }
     tag_ = "OK";

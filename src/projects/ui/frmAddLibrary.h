@@ -21,6 +21,9 @@ public:
 
 private:
     void Browse();
+    // Compiles a library source from any folder for the chosen target and
+    // installs its .src, .sym and .def files in the library folder.
+    void MakeFromSource();
     void Ok();
     void Cancel();
 
@@ -31,6 +34,7 @@ private:
     QLineEdit *txtSource = nullptr;
     QComboBox *cmbTarget = nullptr;
     QPushButton *cmdBrowse = nullptr;
+    QPushButton *cmdMake = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "FindPlacement.h"
 
 #include "ProjectPrompts.h"
+#include "ShellWindow.h"
 #include "SourceEditor.h"
 
 #include <QCheckBox>
@@ -23,7 +24,14 @@
 namespace
 {
 const char *const EndMessage = "Reached the end of the search area.  No more occurrences found.";
+
+// The search and replace texts of the last search, kept while the program runs.
+std::pair<QString, QString> &LastTexts()
+{
+    static std::pair<QString, QString> texts;
+    return texts;
 }
+} // namespace
 
 frmFind::frmFind(SourceEditor *Source, QWidget *Parent) : QDialog(Parent), source_(Source)
 {
@@ -96,6 +104,9 @@ frmFind::frmFind(SourceEditor *Source, QWidget *Parent) : QDialog(Parent), sourc
 
     Replace(false);
     optSearch_[AreaStartAtCursor]->setChecked(true);
+    txtReplace_->setText(LastTexts().second);
+    connect(txtFind_, &QLineEdit::textEdited, this, [](const QString &t) { LastTexts().first = t; });
+    connect(txtReplace_, &QLineEdit::textChanged, this, [](const QString &t) { LastTexts().second = t; });
 }
 
 void frmFind::Replace(bool IsReplace)
@@ -111,6 +122,11 @@ void frmFind::Replace(bool IsReplace)
 void frmFind::FindWhat(const std::string &Text)
 {
     const bool multiLine = Text.find('\r') != std::string::npos || Text.find('\n') != std::string::npos;
+    // Without a selection the last search text stays, as in the last search.
+    if (Text.empty() && !LastTexts().first.isEmpty()) {
+        txtFind_->setText(LastTexts().first);
+        return;
+    }
     txtFind_->setText(multiLine ? QString() : QString::fromLatin1(Text.c_str()));
 }
 
@@ -182,6 +198,7 @@ void frmFind::FindNext()
     const std::string what = FindText8();
     if (what.empty())
         return;
+    LastTexts().first = txtFind_->text();
     const std::string text = source_->Text8();
     const size_t selStart = source_->SelectionStart();
     // The found text is selected: step past it, so that it is not found again.
@@ -225,8 +242,8 @@ void frmFind::ReplaceOne()
 {
     const std::string what = FindText8();
     const std::string text = source_->Text8();
-    const std::string selected = text.substr(source_->SelectionStart(), source_->SelectionLength());
-    if (what.empty() || selected != what) {
+    // A match as Find Next selects it: with "Match Case" off, "LAST" matches "last".
+    if (!IsMatchAt(text, what, source_->SelectionStart(), source_->SelectionLength(), options_)) {
         const bool visible = isVisible();
         messageShown_ = true;
         if (visible)
@@ -257,9 +274,20 @@ void frmFind::ReplaceAll()
         return;
     std::string text = source_->Text8();
     const size_t oldSize = text.size();
-    const size_t start = std::min(area_.Start, oldSize);
+    size_t start = std::min(area_.Start, oldSize);
+    // The occurrence selected by the last Find Next lies just before the area
+    // that search left behind: it is replaced too.
+    const size_t selStart = source_->SelectionStart();
+    if (selStart < start && selStart + source_->SelectionLength() >= start &&
+        IsMatchAt(text, what, selStart, source_->SelectionLength(), options_))
+        start = selStart;
     const size_t end = std::clamp(area_.End, start, oldSize);
-    if (ReplaceAllText(text, what, ReplaceText8(), start, end, options_) > 0) {
+    const int count = ReplaceAllText(text, what, ReplaceText8(), start, end, options_);
+    if (ShellWindow *main = MainWindow())
+        main->SetStatusTexts("Replace All:  " + std::to_string(count) +
+                                 (count == 1 ? " occurrence replaced." : " occurrences replaced."),
+                             "*");
+    if (count > 0) {
         // Only the area is replaced, in one undo step: the rest of the text,
         // its marks and the view stay as they were.
         const size_t newEnd = end + text.size() - oldSize;

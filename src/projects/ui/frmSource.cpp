@@ -61,6 +61,16 @@ bool SameFolder(const std::string &A, const std::string &B)
     return std::filesystem::equivalent(std::filesystem::path(A), std::filesystem::path(B), ec);
 }
 
+// A name typed without an extension gets ".src", as the dialog's filter offers.
+void WithSourceExtension(std::string &Path, std::string &Title)
+{
+    const std::string file = FileOnly(Path);
+    if (file.empty() || file.find('.') != std::string::npos)
+        return;
+    Path += ".src";
+    Title = file + ".src";
+}
+
 } // namespace
 
 void SetSourceFileDialog(SourceFileDialog Dialog)
@@ -71,7 +81,7 @@ void SetSourceFileDialog(SourceFileDialog Dialog)
 frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
 {
     setObjectName("frmSource");
-    setWindowTitle("Source File(s)");
+    setWindowTitle("Source File(s)[*]"); // "*" while the text is unsaved
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *label = new QLabel("File Name:", this);
@@ -103,10 +113,14 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     sbInfo_->setSizeGripEnabled(false);
     lineLabel_ = new QLabel("Line: 1", this);
     lineLabel_->setMinimumWidth(110);
+    columnLabel_ = new QLabel("Col: 1", this);
+    columnLabel_->setObjectName("labColumn");
+    columnLabel_->setMinimumWidth(80);
     capsLabel_ = new QLabel("CAPS", this);
     capsLabel_->setEnabled(false); // the keyboard's lock state is not known portably
     insLabel_ = new QLabel("INS", this);
-    sbInfo_->addWidget(lineLabel_, 1);
+    sbInfo_->addWidget(lineLabel_);
+    sbInfo_->addWidget(columnLabel_, 1);
     sbInfo_->addPermanentWidget(capsLabel_);
     sbInfo_->addPermanentWidget(insLabel_);
 
@@ -135,10 +149,16 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     });
     connect(rtbSource_, &QsciScintilla::textChanged, this, [this] {
         if (!loading_)
-            fileChanged_ = true;
+            SetFileChanged(true);
     });
-    connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this,
-            [this](int line, int) { ShowLine(line + 1); });
+    connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int index) {
+        ShowLine(line + 1);
+        // The column as the eye counts it: a tab reaches the next tab stop.
+        ShowColumn(static_cast<int>(rtbSource_->SendScintilla(
+                       QsciScintillaBase::SCI_GETCOLUMN,
+                       static_cast<unsigned long>(rtbSource_->positionFromLineIndex(line, index)))) +
+                   1);
+    });
     rtbSource_->KeyHook = [this](QKeyEvent *e) {
         if (e->key() == Qt::Key_Insert)
             QMetaObject::invokeMethod(
@@ -203,7 +223,7 @@ void frmSource::UpdateSourceFiles()
         cmbSource_->addItem(QString::fromLatin1(e.Display.c_str()));
     filling_ = false;
     current_ = 0;
-    fileChanged_ = false;
+    SetFileChanged(false);
     if (files_.empty()) {
         cmbSource_->setEditable(true);
         cmbSource_->setEditText("[No source files defined in the project]");
@@ -269,7 +289,7 @@ void frmSource::LoadFile(int Index)
     rtbSource_->SetText8(text);
     rtbSource_->setReadOnly(e.IsLibrary);
     loading_ = false;
-    fileChanged_ = false;
+    SetFileChanged(false);
     MarkErrors(errors_);
     ShowLine(1);
 }
@@ -285,6 +305,7 @@ std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)
         std::string path, title;
         if (!AskFileName(Shell().ProjectsFolder, path, title))
             return std::string();
+        WithSourceExtension(path, title);
         target = path;
         bool useName = name == "[untitled]";
         if (!useName && SameFolder(PathOnly(path), p.Path))
@@ -302,7 +323,7 @@ std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)
         ShowMessage(PromptKind::Critical, "Save Source File", message);
         return message;
     }
-    fileChanged_ = false;
+    SetFileChanged(false);
     const std::string shown = files_[static_cast<size_t>(current_)].Display;
     if (shown.size() > std::string(NewFileMark).size() && shown.find(NewFileMark) != std::string::npos &&
         FolderFile(p.Path, name) == target)
@@ -317,9 +338,12 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
     for (size_t i = 0; i < files_.size() && index < 0; ++i) {
         const std::string name =
             !files_[i].IsLibrary && i < Project().Sources.size() ? Project().Sources[i] : files_[i].Display;
-        if (UpperText(files_[i].Display) == wanted || UpperText(name) == wanted)
+        if (UpperText(files_[i].Display) == wanted || UpperText(name) == wanted ||
+            (files_[i].IsLibrary && UpperText(FileOnly(files_[i].Path)) == UpperText(FileOnly(SourceFile))))
             index = static_cast<int>(i);
     }
+    if (index < 0)
+        index = AddLibrarySourceEntry(SourceFile);
     if (index < 0)
         return;
     ChooseFile(index);
@@ -331,6 +355,21 @@ void frmSource::SelectSourceLine(int LineNum, const std::string &SourceFile)
     rtbSource_->SelectRange(start, end);
     rtbSource_->ensureLineVisible(LineNum - 1);
     ShowLine(LineNum);
+}
+
+int frmSource::AddLibrarySourceEntry(const std::string &SourceFile)
+{
+    const std::string wanted = UpperText(FileOnly(SourceFile));
+    const std::string sources = ProjectLibrary().UsedLibrarySources("|");
+    for (const std::string &path : ParseFields(sources, '|', 99)) {
+        if (path.empty() || UpperText(FileOnly(path)) != wanted || !FileExists(path))
+            continue;
+        // Shown read-only, like a library's definition file; never saved.
+        files_.push_back({FileOnly(path) + "  [LIB]", path, true});
+        cmbSource_->addItem(QString::fromLatin1(files_.back().Display.c_str()));
+        return static_cast<int>(files_.size()) - 1;
+    }
+    return -1;
 }
 
 void frmSource::GoToLine(int Line)
@@ -345,6 +384,18 @@ void frmSource::GoToLine(int Line)
 void frmSource::ShowLine(int Line)
 {
     lineLabel_->setText(QString("Line: %1").arg(Line));
+}
+
+void frmSource::ShowColumn(int Column)
+{
+    columnLabel_->setText(QString("Col: %1").arg(Column));
+}
+
+void frmSource::SetFileChanged(bool Changed)
+{
+    fileChanged_ = Changed;
+    if (isWindowModified() != Changed)
+        setWindowModified(Changed);
 }
 
 int frmSource::InstantHelpState() const

@@ -37,7 +37,8 @@ class frmSource : public QWidget
     void GoToLine(int Line);
 
     bool IsFileChanged() const { return fileChanged_; }
-    void SetFileChanged(bool Changed) { fileChanged_ = Changed; }
+    // Also marks the window's title ("Source File(s)*") while the text is unsaved.
+    void SetFileChanged(bool Changed);
     int InstantHelpState() const;
     void SetInstantHelp(int State);
     void SetVtpVersion(float Version);
@@ -73,15 +74,20 @@ class frmSource : public QWidget
     void LoadFile(int Index);
     void HelpToggled(bool On);
     void ShowLine(int Line);
+    void ShowColumn(int Column);
     bool IsLibraryIndex(int Index) const;
     void SetEntryText(int Index, const std::string &Text);
     void SetPaper(const QColor &Colour);
     void DropNewMarks();
+    // An entry for the source of a library the project uses, named SourceFile
+    // (errors of the library point there); its index, or -1.
+    int AddLibrarySourceEntry(const std::string &SourceFile);
 
     QComboBox *cmbSource_;
     SourceEditor *rtbSource_;
     QStatusBar *sbInfo_;
     QLabel *lineLabel_;
+    QLabel *columnLabel_;
     QLabel *capsLabel_;
     QLabel *insLabel_;
     QCheckBox *chkHelp_;

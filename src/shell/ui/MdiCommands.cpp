@@ -128,7 +128,9 @@ void frmMDI::FillWindowList()
     windowListSeparator_->setVisible(!windows.isEmpty());
     int n = 0;
     for (QMdiSubWindow *w : windows) {
-        QAction *a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(w->windowTitle()));
+        QString title = w->windowTitle();
+        title.replace("[*]", w->isWindowModified() ? "*" : "");
+        QAction *a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(title));
         a->setCheckable(true);
         a->setChecked(w == mdi_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });

@@ -4,16 +4,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmHelp &frmHelp::Instance(const QString &HelpFile)
 {
@@ -55,6 +59,9 @@ frmHelp::frmHelp(const QString &HelpFile) : QWidget(nullptr, Qt::Window), file_(
     layout->addWidget(splitter);
 
     connect(txtKeyword_, &QLineEdit::textChanged, this, [this](const QString &t) { Filter(t); });
+    // Enter opens the current keyword's entry; the arrow keys move in the list.
+    connect(txtKeyword_, &QLineEdit::returnPressed, this, [this] { OpenCurrentKeyword(); });
+    txtKeyword_->installEventFilter(this);
     connect(lstKeywords_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         txtHelp_->scrollToAnchor(item->data(Qt::UserRole).toString());
     });
@@ -110,8 +117,93 @@ void frmHelp::Filter(const QString &Text)
         lstKeywords_->setCurrentItem(first);
 }
 
+void frmHelp::OpenCurrentKeyword()
+{
+    QListWidgetItem *item = lstKeywords_->currentItem();
+    if (item && !item->isHidden())
+        txtHelp_->scrollToAnchor(item->data(Qt::UserRole).toString());
+}
+
+void frmHelp::StepKeyword(int Step)
+{
+    int row = lstKeywords_->currentRow();
+    const int direction = Step > 0 ? 1 : -1;
+    for (int left = std::abs(Step), r = row + direction; left > 0 && r >= 0 && r < lstKeywords_->count();
+         r += direction) {
+        if (lstKeywords_->item(r)->isHidden())
+            continue;
+        row = r;
+        --left;
+    }
+    if (row >= 0 && row < lstKeywords_->count())
+        lstKeywords_->setCurrentRow(row);
+}
+
+bool frmHelp::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == txtKeyword_ && Event->type() == QEvent::KeyPress) {
+        const int page =
+            std::max(1, lstKeywords_->viewport()->height() / std::max(1, lstKeywords_->sizeHintForRow(0)));
+        switch (static_cast<QKeyEvent *>(Event)->key()) {
+        case Qt::Key_Down:
+            StepKeyword(1);
+            return true;
+        case Qt::Key_Up:
+            StepKeyword(-1);
+            return true;
+        case Qt::Key_PageDown:
+            StepKeyword(page);
+            return true;
+        case Qt::Key_PageUp:
+            StepKeyword(-page);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void frmHelp::ShowTopic(const QString &Word, const QString &Anchor)
+{
+    const QString word = Word.trimmed();
+    if (!word.isEmpty()) {
+        for (int i = 0; i < lstKeywords_->count(); ++i) {
+            QListWidgetItem *item = lstKeywords_->item(i);
+            const QString text = item->text();
+            if (text.compare(word, Qt::CaseInsensitive) == 0 ||
+                text.startsWith(word + " ", Qt::CaseInsensitive)) {
+                txtKeyword_->setText(word);
+                lstKeywords_->setCurrentItem(item);
+                txtHelp_->scrollToAnchor(item->data(Qt::UserRole).toString());
+                Present();
+                return;
+            }
+        }
+        ShowSearch(word);
+        return;
+    }
+    txtHelp_->scrollToAnchor(Anchor.isEmpty() ? QString("contents") : Anchor);
+    Present();
+}
+
 void frmHelp::Present()
 {
+    // On the screen as a whole: at most the available area, centred on it the first time.
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (!placed_) {
+            placed_ = true;
+            resize(std::min(width(), area.width() - 40), std::min(height(), area.height() - 60));
+            move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        }
+        QRect frame = frameGeometry();
+        const QPoint inside(
+            std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() - frame.width())),
+            std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+        if (inside != frame.topLeft())
+            move(inside);
+    }
     show();
     raise();
     activateWindow();

@@ -18,6 +18,9 @@ public:
     void ShowContents();
     // Shows the keyword search with PartialKeyword typed in.
     void ShowSearch(const QString &PartialKeyword);
+    // Shows the entry whose keyword is Word (any case), else the search for
+    // it; without a word the section with the id Anchor.
+    void ShowTopic(const QString &Word, const QString &Anchor);
 
     QTextBrowser *Browser() const { return txtHelp_; }
     QListWidget *Keywords() const { return lstKeywords_; }
@@ -27,10 +30,15 @@ private:
     void Load();
     void Filter(const QString &Text);
     void Present();
+    void OpenCurrentKeyword();
+    // Moves the current keyword by Step visible rows (the arrow keys in the search field).
+    void StepKeyword(int Step);
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
     QString file_;
     QTextBrowser *txtHelp_;
     QLineEdit *txtKeyword_;
     QListWidget *lstKeywords_;
     QWidget *searchPane_;
+    bool placed_ = false;
 };

@@ -29,6 +29,16 @@
 namespace {
 constexpr int TimerIntervalMs = 200;
 const char *const ProgramTitle = "M.V. Atelier";
+
+// A child window's system menu binds Ctrl+F4 and Ctrl+W to its own Close: with
+// two children, or File > Load Program into Flash (Ctrl+W), the keys become
+// ambiguous and do nothing. The main window's Window > Close owns Ctrl+F4.
+void ClearSystemMenuShortcuts(QMdiSubWindow *Sub)
+{
+    if (QMenu *menu = Sub->systemMenu())
+        for (QAction *a : menu->actions())
+            a->setShortcuts({});
+}
 } // namespace
 
 frmMDI::frmMDI(QWidget *parent) : QMainWindow(parent)
@@ -336,9 +346,11 @@ void frmMDI::PrepareEditMenu()
 
 void frmMDI::UpdateRecentMenu()
 {
-    for (int i = 0; i < 4; ++i)
-        recentActions_[i]->setText(
-            QString("%1: %2").arg(i + 1).arg(QString::fromLatin1(Shell().RecentProjects[i])));
+    for (int i = 0; i < 4; ++i) {
+        const std::string &slot = Shell().RecentProjects[i];
+        recentActions_[i]->setText(QString("%1: %2").arg(i + 1).arg(QString::fromLatin1(slot)));
+        recentActions_[i]->setEnabled(!slot.empty() && slot != "-"); // an empty slot opens nothing
+    }
 }
 
 void frmMDI::SetProjectCaption(const std::string &Name)
@@ -356,6 +368,7 @@ void frmMDI::ShowChildWindow(QWidget *Child)
             sub = w;
     if (!sub) {
         sub = mdi_->addSubWindow(Child);
+        ClearSystemMenuShortcuts(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose, Child->testAttribute(Qt::WA_DeleteOnClose));
         sub->setWindowIcon(Child->windowIcon().isNull() ? AtelierIcon() : Child->windowIcon());
     }
