@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The project's set-up: ./atelier.sh run | test | fuzz | bench
+# The project's set-up: ./atelier.sh run | test | package | fuzz | bench
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev poppler-utils xvfb xauth socat
-  qt6-charts-dev srecord locales)
+  qt6-charts-dev srecord locales dpkg-dev desktop-file-utils)
 
 install_packages() {
   local missing=()
@@ -66,13 +66,19 @@ case "${1:-}" in
     cmake --build build-fuzz -j"$(nproc)" --target fuzzers
     echo "Fuzzers are in build-fuzz/fuzz/. Run one with: build-fuzz/fuzz/<name> -max_total_time=60"
     ;;
+  package)
+    install_packages
+    build
+    (cd build && cpack -G DEB)
+    echo "The package is in build/: $(cd build && ls -t mvatelier_*.deb | head -1)"
+    ;;
   bench)
     install_packages
     build
     echo "Benchmarks are in build/bench/."
     ;;
   *)
-    echo "usage: ./atelier.sh run | test | fuzz | bench" >&2
+    echo "usage: ./atelier.sh run | test | package | fuzz | bench" >&2
     exit 2
     ;;
 esac
