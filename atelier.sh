@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev poppler-utils xvfb xauth socat
-  qt6-charts-dev srecord locales dpkg-dev desktop-file-utils)
+  qt6-charts-dev srecord locales dpkg-dev desktop-file-utils ccache)
 
 install_packages() {
   local missing=()
@@ -36,18 +36,22 @@ ensure_comma_locale() {
   $sudo locale-gen >/dev/null
 }
 
+# build [TARGET ...]: configures once, then builds the targets (default: all but
+# the benchmarks). ccache, when installed, keeps rebuilds of unchanged files short.
 build() {
   if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build build -j"$(nproc)"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build build -j"$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
   run)
     install_packages
     ensure_comma_locale
-    build
+    build mvrun            # the four programs, their data and help: no tests
     shift
     exec build/bin/mvatelier "$@"
     ;;
@@ -68,13 +72,13 @@ case "${1:-}" in
     ;;
   package)
     install_packages
-    build
+    build mvrun mvman mvchangelog
     (cd build && cpack -G DEB)
     echo "The package is in build/: $(cd build && ls -t mvatelier_*.deb | head -1)"
     ;;
   bench)
     install_packages
-    build
+    build benchmarks
     echo "Benchmarks are in build/bench/."
     ;;
   *)
