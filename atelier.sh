@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The project's set-up: ./atelier.sh run | test | fuzz | bench
+# The project's set-up: ./atelier.sh run | test | package | fuzz | bench
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev poppler-utils xvfb xauth socat
-  qt6-charts-dev srecord locales)
+  qt6-charts-dev srecord locales dpkg-dev desktop-file-utils ccache)
 
 install_packages() {
   local missing=()
@@ -36,18 +36,22 @@ ensure_comma_locale() {
   $sudo locale-gen >/dev/null
 }
 
+# build [TARGET ...]: configures once, then builds the targets (default: all but
+# the benchmarks). ccache, when installed, keeps rebuilds of unchanged files short.
 build() {
   if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build build -j"$(nproc)"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build build -j"$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
   run)
     install_packages
     ensure_comma_locale
-    build
+    build mvrun            # the four programs, their data and help: no tests
     shift
     exec build/bin/mvatelier "$@"
     ;;
@@ -66,13 +70,19 @@ case "${1:-}" in
     cmake --build build-fuzz -j"$(nproc)" --target fuzzers
     echo "Fuzzers are in build-fuzz/fuzz/. Run one with: build-fuzz/fuzz/<name> -max_total_time=60"
     ;;
+  package)
+    install_packages
+    build mvrun mvman mvchangelog
+    (cd build && cpack -G DEB)
+    echo "The package is in build/: $(cd build && ls -t mvatelier_*.deb | head -1)"
+    ;;
   bench)
     install_packages
-    build
+    build benchmarks
     echo "Benchmarks are in build/bench/."
     ;;
   *)
-    echo "usage: ./atelier.sh run | test | fuzz | bench" >&2
+    echo "usage: ./atelier.sh run | test | package | fuzz | bench" >&2
     exit 2
     ;;
 esac

@@ -57,6 +57,13 @@ int Fail(const std::string &message)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("mvsim: a simulated MV instrument (MV-31, MV-4410, MV-6620) serving the\n"
+                    "instrument's protocol on a pseudo-terminal; PATH becomes a link to it.\n"
+                    "The flash is kept in the state folder DIR (a temporary one without --state).\n\n%s",
+                    mvsim::SimUsage());
+        return 0;
+    }
     mvsim::SimCommandLine cl;
     std::string error;
     if (!mvsim::ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), cl, error)) {

@@ -11,6 +11,7 @@
 #include "MiscStuff.h"
 #include "ProgramFolder.h"
 #include "ProgramSettings.h"
+#include "UserFolders.h"
 #include "WaitMsEvents.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ bool AllDigits(const std::string &Text)
 // its single running copy there).
 bool EnvironmentRunning(const std::string &Folder)
 {
-    QLockFile lock(QDir(QString::fromStdString(Folder)).filePath("MvAt.lock"));
+    QLockFile lock(QString::fromStdString(FoldersFor(Folder).Settings + "/MvAt.lock"));
     lock.setStaleLockTime(0);
     if (lock.tryLock(0)) {
         lock.unlock();
@@ -86,6 +87,7 @@ int SpeedIndexOf(const std::string &Speed)
 CliDevice::CliDevice(const std::string &ProgramFolder) : folder_(ProgramFolder)
 {
     Comm.SetProgramFolder(QString::fromStdString(folder_));
+    Comm.SetRememberPort(false); // mvat leaves the program folder as it is
     Main.SetUi(this);
     Main.SetReCacheHook([this] { FFS.SetReCache(true); });
 }
@@ -97,7 +99,7 @@ CliDevice::~CliDevice()
 
 int CliDevice::PreparePort(const CliOptions &Options)
 {
-    const std::string ini = FolderPath(folder_, "MvAt.ini");
+    const std::string ini = FoldersFor(folder_).SettingsFile();
     std::string error;
     if (!ChoosePort(Options.Port, ini, choice_, error)) {
         std::cerr << "mvat: " << error << '\n';

@@ -1,6 +1,7 @@
 #include "DeviceParameters.h"
 #include "ApfFile.h"
 #include "DeviceUi.h"
+#include "UserFolders.h"
 #include "clsFFS.h"
 
 #include <filesystem>
@@ -38,11 +39,15 @@ std::string SaveParameters(clsFFS &FFS, frmComm &Comm, const std::string &FfsFil
     }
     if (!SerialNumberUsableAsFileName(serial))
         return {};
+    // A copy the program folder already holds (an installed one's factory files) counts too.
     std::error_code ec;
-    const std::filesystem::path path =
-        std::filesystem::path(ProgramFolder) / "projects" / "standard" / "system" / (serial + ".apf");
-    if (std::filesystem::exists(path, ec) || ec)
+    const std::string name = serial + ".apf";
+    const std::filesystem::path path = std::filesystem::path(FoldersFor(ProgramFolder).SystemFolder()) / name;
+    const std::filesystem::path installed =
+        std::filesystem::path(ProgramFolder) / "projects" / "standard" / "system" / name;
+    if (std::filesystem::exists(path, ec) || ec || std::filesystem::exists(installed, ec) || ec)
         return {};
+    std::filesystem::create_directories(path.parent_path(), ec);
     Report(Ui, "Save to disk");
     std::string error;
     if (!WriteApfFile(path.string(), ApfFile{FileIdUnitParameters, FFS.Items()}, error))

@@ -8,6 +8,7 @@
 #include "MiscStuff.h"
 #include "PortMap.h"
 #include "SimLauncher.h"
+#include "UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,7 +123,9 @@ std::string frmComm::InitializeDeviceComm()
     if (!anyOpened)
         return Link::MsgNoPortOpened + std::to_string(lastError);
     commPort_ = found ? found : preferred;
-    WPPS("Initialize", "PortNum", std::to_string(found ? found : 4), deviceFile_);
+    // The data file remembers the port, unless it belongs to an installed program.
+    if (rememberPort_ && !FoldersFor(ProgramFolder().toStdString()).Installed)
+        WPPS("Initialize", "PortNum", std::to_string(found ? found : 4), deviceFile_);
     return lastResult;
 }
 
@@ -160,8 +163,8 @@ int frmComm::OpenPort(int Port, bool FreshSim)
 {
     if (port_.isOpen())
         port_.close();
-    const PortMap map = portMap_ ? *portMap_
-                                 : ReadPortMap(QDir(ProgramFolder()).filePath(QStringLiteral("MvAt.ini")).toStdString());
+    const PortMap map =
+        portMap_ ? *portMap_ : ReadPortMap(FoldersFor(ProgramFolder().toStdString()).SettingsFile());
     if (map.TraceFrames)
         EnableFrameTrace(true);
     const std::string device = map.Devices[Port - 1];
@@ -176,7 +179,7 @@ int frmComm::OpenPort(int Port, bool FreshSim)
             simFresh_ = true;
             QString dir = QString::fromLatin1(sim.StateDir.c_str());
             if (dir.isEmpty())
-                dir = QDir(ProgramFolder()).filePath(QStringLiteral("sim/%1").arg(sim.Type));
+                dir = QString::fromStdString(FoldersFor(ProgramFolder().toStdString()).SimState(sim.Type));
             const QString err = sim_->Start(ProgramFolder(), sim.Type, dir, simArgs_);
             if (!err.isEmpty()) {
                 qCWarning(lcFrames).noquote() << err;

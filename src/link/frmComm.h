@@ -91,6 +91,8 @@ class frmComm : public QObject
     void SetPortMap(const PortMap &Map) { portMap_ = Map; }
     // Extra arguments for the simulated instrument (faults, throttling).
     void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
+    // Whether a connection rewrites "PortNum" in the data file (the environment does).
+    void SetRememberPort(bool Remember) { rememberPort_ = Remember; }
     // Closes the port and ends a simulated instrument.
     void ClosePort();
     // A command line for the simulated instrument in use (its standard input), e.g. "key start".
@@ -188,6 +190,7 @@ class frmComm : public QObject
 
     QString programFolder_;
     QStringList simArgs_;
+    bool rememberPort_ = true;
     std::optional<PortMap> portMap_;
     std::unique_ptr<SimLauncher> sim_;
     std::string simDevice_; // the port map entry the running simulator serves

@@ -23,6 +23,9 @@ struct MaintenanceSession {
     // "<program folder>/projects/standard/" and its "system/".
     std::string StandardFolder() const;
     std::string SystemFolder() const;
+    // Where the procedures keep what they write (unit parameter copies, the
+    // update's work folders): the system folder unless the program is installed.
+    std::string WorkSystemFolder() const;
     // Whether port 1..4 is a simulated instrument's in the program's port map.
     bool PortIsSimulated(int Port) const;
 };

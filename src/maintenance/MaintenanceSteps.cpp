@@ -7,6 +7,7 @@
 #include "MaintenanceUi.h"
 #include "MiscStuff.h"
 #include "PortMap.h"
+#include "UserFolders.h"
 #include "WaitMsEvents.h"
 #include "clsFFS.h"
 #include "clsMain.h"
@@ -52,11 +53,16 @@ std::string MaintenanceSession::SystemFolder() const
     return StandardFolder() + "system/";
 }
 
+std::string MaintenanceSession::WorkSystemFolder() const
+{
+    return FoldersFor(ProgramFolder).SystemFolder();
+}
+
 bool MaintenanceSession::PortIsSimulated(int Port) const
 {
     if (Port < 1 || Port > 4)
         return false;
-    const PortMap map = ReadPortMap(QDir(QString::fromStdString(ProgramFolder)).filePath("MvAt.ini").toStdString());
+    const PortMap map = ReadPortMap(FoldersFor(ProgramFolder).SettingsFile());
     SimPort sim;
     return ParseSimPort(map.Devices[static_cast<size_t>(Port - 1)], sim);
 }

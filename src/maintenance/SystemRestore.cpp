@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <set>
 
 namespace
 {
@@ -86,12 +88,15 @@ std::string SystemRestore::DeviceLabel(bool VariantB)
 
 std::vector<std::string> SystemRestore::SerialNumbers() const
 {
-    std::vector<std::string> names;
-    const QDir dir(QString::fromStdString(s_.SystemFolder()));
+    std::set<std::string> found;
     static const QRegularExpression pattern(QStringLiteral("^SN.{6}\\.apf$"), QRegularExpression::CaseInsensitiveOption);
-    for (const QString &f : dir.entryList({QStringLiteral("SN*")}, QDir::Files, QDir::Name))
-        if (pattern.match(f).hasMatch())
-            names.push_back(f.section('.', 0, 0).toStdString());
+    for (const std::string &folder : {s_.SystemFolder(), s_.WorkSystemFolder()}) {
+        const QDir dir(QString::fromStdString(folder));
+        for (const QString &f : dir.entryList({QStringLiteral("SN*")}, QDir::Files, QDir::Name))
+            if (pattern.match(f).hasMatch())
+                found.insert(f.section('.', 0, 0).toStdString());
+    }
+    std::vector<std::string> names(found.begin(), found.end());
     if (names.empty())
         names.push_back("(none avail.)");
     return names;
@@ -121,7 +126,8 @@ bool SystemRestore::ChooseImage(bool VariantB)
     if (!ChooseRestoreImage(ReadAppVersions(s_.SystemFolder() + "appver.dat"), VariantB, image))
         return false;
     std::string error;
-    if (!CopyReplacing(s_.SystemFolder() + image.File, s_.SystemFolder() + "M31_CODE.x", error)) {
+    if (!CopyReplacing(s_.SystemFolder() + image.File, work_ + "system/M31_CODE.x", error) ||
+        !CopyReplacing(s_.StandardFolder() + "SR_WriteApp.acx", work_ + "SR_WriteApp.acx", error)) {
         Warn("Error in Reading File", "Error in reading source program file.  \n" + error);
         return false;
     }
@@ -130,8 +136,13 @@ bool SystemRestore::ChooseImage(bool VariantB)
 
 bool SystemRestore::CopyParameters(const std::string &Serial, const std::string &Title)
 {
+    // The user's own copy (saved from the instrument) before the installed one.
+    std::string from = s_.WorkSystemFolder() + Serial + ".apf";
+    if (!QFile::exists(QString::fromLocal8Bit(from.c_str())))
+        from = s_.SystemFolder() + Serial + ".apf";
     std::string error;
-    if (CopyReplacing(s_.SystemFolder() + Serial + ".apf", s_.SystemFolder() + "UnitParamData.apf", error))
+    if (CopyReplacing(from, work_ + "system/UnitParamData.apf", error) &&
+        CopyReplacing(s_.StandardFolder() + "SR_WriteUPDF.acx", work_ + "SR_WriteUPDF.acx", error))
         return true;
     Warn(Title, error + "\n\nOperation stopped.");
     return false;
@@ -151,7 +162,11 @@ bool SystemRestore::Reconnect()
 bool SystemRestore::Script(const char *Row, const char *ScriptName, int Percent, const std::string &Title)
 {
     rows_.Add(Row);
-    const std::string failure = MaintenanceStep::RunScript(s_, ui_, s_.StandardFolder() + ScriptName);
+    // A script that names a working copy runs from the work folder beside it.
+    const std::string staged = work_ + ScriptName;
+    const std::string failure = MaintenanceStep::RunScript(
+        s_, ui_,
+        QFile::exists(QString::fromLocal8Bit(staged.c_str())) ? staged : s_.StandardFolder() + ScriptName);
     if (!failure.empty()) {
         rows_.Add("Error:  " + failure);
         Warn(Title, std::string(ScriptName) + ":  " + failure);
@@ -165,6 +180,14 @@ SystemRestore::Outcome SystemRestore::Run(int ActionIndex, bool VariantB, const 
 {
     if (ActionIndex < FullRestore || ActionIndex > UpdateStandardPrograms || running_)
         return Outcome::Failed;
+    // The working copies (the chosen image, the unit parameters and the scripts
+    // naming them) live in a temporary folder, never in the installed files.
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir(work.path()).mkpath(QStringLiteral("system"))) {
+        Warn("Error in Reading File", "Unable to create a temporary folder.");
+        return Outcome::Failed;
+    }
+    work_ = QDir(work.path()).absolutePath().toStdString() + "/";
     stop_ = false;
     running_ = true;
     rows_.Clear();
@@ -176,6 +199,7 @@ SystemRestore::Outcome SystemRestore::Run(int ActionIndex, bool VariantB, const 
     if (ui_)
         ui_->SetBusy(false);
     running_ = false;
+    work_.clear();
     return outcome;
 }
 
@@ -188,7 +212,7 @@ SystemRestore::Outcome SystemRestore::FullSystemRestore(bool VariantB, const std
                          "turn the power on.");
     if (!ChooseImage(VariantB))
         return Outcome::NoImage;
-    if (!s_.Main.BootFromFile(s_.SystemFolder() + "M31_CODE.x", Port, BootSpeed, &rows_))
+    if (!s_.Main.BootFromFile(work_ + "system/M31_CODE.x", Port, BootSpeed, &rows_))
         return stop_ ? Outcome::Stopped : Outcome::Failed;
     if (stop_)
         return Outcome::Stopped;

@@ -56,6 +56,7 @@ class SystemRestore
 
     MaintenanceSession &s_;
     MaintenanceUi *ui_;
+    std::string work_; // the run's temporary folder, ending in "/"
     StatusRows rows_;
     bool stop_ = false;
     bool running_ = false;

@@ -82,7 +82,7 @@ SystemUpdate::Outcome SystemUpdate::Fail(const std::string &Row)
     if (!work_.empty())
         WriteErrorFile(work_ + "Error.txt");
     else if (!WriteErrorFile(QDir::rootPath().toStdString() + "Error.txt"))
-        WriteErrorFile(s_.SystemFolder() + "Error.txt");
+        WriteErrorFile(s_.WorkSystemFolder() + "Error.txt");
     return Outcome::Failed;
 }
 
@@ -102,7 +102,7 @@ bool SystemUpdate::Halted()
                                                           "sure you wish to stop the update process?");
     if (yes) {
         rows_.Add("File update halted by user intervention.");
-        WriteErrorFile(work_.empty() ? s_.SystemFolder() + "Error.txt" : work_ + "Error.txt");
+        WriteErrorFile(work_.empty() ? s_.WorkSystemFolder() + "Error.txt" : work_ + "Error.txt");
         return true;
     }
     stop_ = false;
@@ -169,7 +169,7 @@ SystemUpdate::Outcome SystemUpdate::Procedure()
         return Outcome::Halted;
 
     // 2. working folder
-    work_ = s_.SystemFolder() + "Temp" + record.SerialNumber + "/";
+    work_ = s_.WorkSystemFolder() + "Temp" + record.SerialNumber + "/";
     rows_.Add("Create temporary directory for files...");
     if (!QDir().mkpath(QString::fromLocal8Bit(work_.c_str())))
         return Unexpected("Unable to create the folder " + work_);

@@ -47,3 +47,14 @@ StartupSwitches ParseCommandLine(const std::string &CommandLine, const std::stri
     }
     return s;
 }
+
+std::string ProjectFileArgument(const std::vector<std::string> &Arguments)
+{
+    for (const std::string &a : Arguments) {
+        if (UpperText(a) == "/ACX")
+            break;
+        if (a.size() > 4 && UpperText(a.substr(a.size() - 4)) == ".PRJ")
+            return a;
+    }
+    return {};
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The start-up switches "/HOP", "/ACX path" and "/END".
 struct StartupSwitches {
@@ -17,3 +18,7 @@ struct StartupSwitches {
 // on. A path with a drive ("C:") or beginning with "/" is used as it is; any
 // other path lies in ProgramFolder.
 StartupSwitches ParseCommandLine(const std::string &CommandLine, const std::string &ProgramFolder);
+
+// The project to open: the first argument that names a ".prj" file (any case)
+// and is not the script of "/ACX"; empty when there is none.
+std::string ProjectFileArgument(const std::vector<std::string> &Arguments);

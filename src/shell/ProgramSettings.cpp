@@ -4,6 +4,7 @@
 #include "LeadingNumber.h"
 #include "PortMap.h"
 #include "ProgramFolder.h"
+#include "UserFolders.h"
 #include "WatchSection.h"
 
 #include <algorithm>
@@ -23,7 +24,10 @@ std::string Line(const std::string &Key, int Value) { return Line(Key, std::to_s
 
 } // namespace
 
-std::string ProgramSettingsPath() { return InProgramFolder("MvAt.ini"); }
+std::string ProgramSettingsPath()
+{
+    return FoldersFor(ProgramFolder()).SettingsFile();
+}
 
 ProgramSettings ReadProgramSettings(const std::string &IniPath)
 {

@@ -1,6 +1,7 @@
 #include "ShellState.h"
 
 #include "ProgramFolder.h"
+#include "UserFolders.h"
 
 ShellState &Shell()
 {
@@ -13,7 +14,7 @@ void ResetShellState(const std::string &ProgramFolder)
     ShellState &s = Shell();
     s.ProductName = "Atelier";
     s.SystemView = false;
-    s.ProjectsFolder = FolderPath(ProgramFolder, "Projects");
+    s.ProjectsFolder = FoldersFor(ProgramFolder).Projects;
     s.SourceWindowOpen = false;
     s.ExplorerOpen = false;
     s.ProjectChanged = false;

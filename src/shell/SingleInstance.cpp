@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "UserFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,7 +18,8 @@ SingleInstance::SingleInstance(const std::string &ProgramFolder) : folder_(Progr
 
 bool SingleInstance::Acquire()
 {
-    const QString paths[] = {QDir(QString::fromStdString(folder_)).filePath("MvAt.lock"), TempLockPath(folder_)};
+    const QString paths[] = {QString::fromStdString(FoldersFor(folder_).Settings + "/MvAt.lock"),
+                             TempLockPath(folder_)};
     for (const QString &path : paths) {
         lock_ = std::make_unique<QLockFile>(path);
         // A lock left by a copy that ended without releasing it is taken over

@@ -7,10 +7,14 @@
 #include "SystemRestore.h"
 #include "SystemUpdate.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <map>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -134,6 +138,87 @@ TEST(SystemRestore, FullRestoreFromAnErasedFlashBringsTheFactoryFilesBack)
     EXPECT_EQ(ui.Progress.back(), 100);
 
     ExpectFactoryFiles(t.sim, "SN000001");
+    const std::string system = t.sim.SystemFolder();
+    // The working copies lived in a temporary folder, not among the installed files.
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(system + "M31_CODE.x")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(system + "UnitParamData.apf")));
+}
+
+namespace
+{
+// Every file and folder under Folder but the simulator's state, with size and time.
+std::string Listing(const std::string &Folder)
+{
+    std::string out;
+    QDirIterator it(QString::fromStdString(Folder), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    QStringList rows;
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        if (!f.filePath().contains(QStringLiteral("/state")))
+            rows << f.filePath() + " " + QString::number(f.size()) + " " +
+                        QString::number(f.lastModified().toMSecsSinceEpoch());
+    }
+    rows.sort();
+    return rows.join('\n').toStdString();
+}
+} // namespace
+
+// An installed program folder (the package's marker in it) is never written:
+// the unit parameter copy and the update's work go to the user's data folder.
+TEST(SystemRestore, AnInstalledProgramFolderIsLeftAsItWas)
+{
+    Session t;
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME"),
+                     oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    struct Restore {
+        QByteArray home, data, config;
+        ~Restore()
+        {
+            qputenv("HOME", home);
+            if (data.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", data);
+            if (config.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restoreEnv{oldHome, oldData, oldConfig};
+    QDir().mkpath(home.filePath(".config/mvatelier"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(t.sim.Folder() + "/MvAt.ini"),
+                            home.filePath(".config/mvatelier/MvAt.ini")));
+    WriteText(t.sim.Folder() + "/installed", "");
+    // The instrument's own unit parameters, kept by the user: the restore takes them.
+    std::vector<FlashItem> params = ApfItems(t.sim.SystemFolder() + "SN000001.apf");
+    AddFlashItem(params, 21, ItemFloat, "2.5");
+    const QString userSystem = home.filePath(".local/share/mvatelier/projects/standard/system/");
+    QDir().mkpath(userSystem);
+    std::string error;
+    ASSERT_TRUE(WriteApfFile((userSystem + "SN000003.apf").toStdString(), ApfFile{0x20000, params}, error));
+    const std::string before = Listing(t.sim.Folder());
+
+    ASSERT_TRUE(t.sim.Connect());
+    FakeUi ui;
+    SystemRestore restore(t.s, &ui);
+    ASSERT_EQ(restore.SerialNumbers(), (std::vector<std::string>{"SN000001", "SN000002", "SN000003"}));
+    EXPECT_EQ(restore.Run(SystemRestore::FullRestore, true, "SN000003", 1), SystemRestore::Outcome::Done);
+    EXPECT_TRUE(ui.Boxes.empty()) << ui.Boxes[0].Title << ": " << ui.Boxes[0].Text;
+    const auto files = FlashFiles(t.sim);
+    ASSERT_TRUE(files.count(0x20000));
+    EXPECT_EQ(Item(files.at(0x20000), 21)->ItemData, "2.5");
+
+    FakeUi updateUi;
+    SystemUpdate update(t.s, &updateUi);
+    ASSERT_TRUE(update.Load());
+    EXPECT_EQ(update.Run(), SystemUpdate::Outcome::Done) << update.Rows().Rows().back();
+    EXPECT_TRUE(QString::fromStdString(update.WorkingFolder()).startsWith(userSystem));
+    EXPECT_EQ(Listing(t.sim.Folder()), before);
 }
 
 TEST(SystemRestore, SingleActionsWriteTheirFilesAndReconnect)

@@ -59,6 +59,25 @@ TEST(CommandLine, SwitchesAndScriptPath)
     }
 }
 
+TEST(CommandLine, ProjectFileArgument)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string project;
+    } cases[] = {
+        {{"/home/u/MvAtelier/counter/counter.prj"}, "/home/u/MvAtelier/counter/counter.prj"},
+        {{"/HOP", "my project.PRJ"}, "my project.PRJ"},
+        {{"/END"}, ""},
+        {{".prj"}, ""},
+        {{"counter.prj.bak"}, ""},
+        // The script of /ACX is not a project, whatever its name.
+        {{"/ACX", "x.prj"}, ""},
+        {{"a.prj", "/ACX", "x.acx"}, "a.prj"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectFileArgument(c.args), c.project) << (c.args.empty() ? "" : c.args[0]);
+}
+
 TEST(WindowPlacement, StoredValuesAreLimitedToTheScreen)
 {
     struct Case {

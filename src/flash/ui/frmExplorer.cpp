@@ -10,6 +10,7 @@
 #include "ProgramFolder.h"
 #include "ShellState.h"
 #include "ShellWindow.h"
+#include "UserFolders.h"
 #include "clsFFS.h"
 #include "frmComm.h"
 #include "frmExplorerProp.h"
@@ -92,8 +93,10 @@ frmExplorer::frmExplorer(QWidget *parent) : QWidget(parent)
     layout->addWidget(stbInfo_);
     resize(460, 380);
 
-    LastFolder = FolderPath(ProgramFolder(), "projects");
-    ProgramFolderPath = ProgramFolder();
+    // An installed program's folder is not the user's: dialogs start in the projects folder.
+    const UserFolders user = FoldersFor(ProgramFolder());
+    LastFolder = user.Projects;
+    ProgramFolderPath = user.Installed ? user.Projects : ProgramFolder();
 
     connect(trvFiles_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { NodeClicked(item); });
     connect(trvFiles_, &QTreeWidget::currentItemChanged, this,

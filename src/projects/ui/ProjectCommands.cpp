@@ -1,5 +1,6 @@
 #include "ProjectCommands.h"
 
+#include "DeviceConnection.h"
 #include "INIdata.h"
 #include "MiscStuff.h"
 #include "ProgramFolder.h"
@@ -10,9 +11,9 @@
 #include "ShellState.h"
 #include "ShellWindow.h"
 #include "TargetList.h"
+#include "UserFolders.h"
 #include "VtpVersion.h"
 #include "WatchState.h"
-#include "DeviceConnection.h"
 
 #include <filesystem>
 
@@ -106,6 +107,8 @@ void ProjectDefaults()
     std::string target, version;
     DefaultTarget(target, version);
     Project() = DefaultProject(ProgramFolder(), target, version);
+    if (const UserFolders user = FoldersFor(ProgramFolder()); user.Installed)
+        Project().Path = user.Projects;
     Shell().ProjectsFolder = Project().Path;
     std::string missing;
     ProjectLibrary().LoadProjectLibraries("", missing);

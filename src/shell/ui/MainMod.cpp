@@ -1,29 +1,31 @@
 #include "MainMod.h"
 
-#include "ExplorerCommands.h"
-#include "frmExplorer.h"
 #include "CommandLine.h"
+#include "CompileProject.h"
 #include "DeviceParameters.h"
+#include "ExplorerCommands.h"
 #include "InitDeviceConnection.h"
+#include "MdiWiring.h"
 #include "ProgramFolder.h"
 #include "RecentRows.h"
+#include "ScreenTour.h"
 #include "ShellState.h"
 #include "SingleInstance.h"
 #include "UnattendedBoxes.h"
 #include "UnattendedReport.h"
+#include "UserFolders.h"
 #include "WatchSection.h"
 #include "WatchState.h"
 #include "WindowPlacement.h"
+#include "frmExplorer.h"
 #include "frmMDI.h"
 #include "frmRecent.h"
 #include "frmSplash.h"
-#include "CompileProject.h"
-#include "MdiWiring.h"
-#include "ScreenTour.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -129,6 +131,9 @@ int Main(QApplication &App, const QStringList &Arguments)
     QElapsedTimer clock;
     clock.start();
     const std::string folder = ProgramFolder();
+    // An installed program's first start fills the user's folders.
+    if (const std::string error = SeedUserFolders(folder, FoldersFor(folder)); !error.empty())
+        std::cerr << "The user's folders could not be prepared: " << error << std::endl;
 
     // 1. One running copy per program folder.
     SingleInstance instance(folder);
@@ -232,8 +237,16 @@ int Main(QApplication &App, const QStringList &Arguments)
         return App.exec();
     }
 
-    // 18. Recent projects.
-    if (!sw.Hop && AnyRecentProject(Shell().RecentProjects)) {
+    // 18. The project named on the command line, else the recent projects.
+    std::vector<std::string> args;
+    for (const QString &a : Arguments)
+        args.push_back(a.toLocal8Bit().toStdString());
+    if (const std::string project = ProjectFileArgument(args); !project.empty()) {
+        mdi.OpenProjectFile(QFileInfo(QString::fromLocal8Bit(project.c_str()))
+                                .absoluteFilePath()
+                                .toLocal8Bit()
+                                .toStdString());
+    } else if (!sw.Hop && AnyRecentProject(Shell().RecentProjects)) {
         frmRecent recent(Shell().RecentProjects, [&mdi](const std::string &path) { mdi.OpenProjectFile(path); }, &mdi);
         recent.exec();
     }
