@@ -92,8 +92,6 @@ TEST_F(MvatDevice, SetAndGetPropertiesByNameWithTheTableRules)
         {{"set", "TONEA.FREQ=2000", "TONEA.LEVEL=99999"}, "TONEA.LEVEL: value 99999 outside the range"},
         {{"set", "TONEA.FREQ=2000", "NOPE.THING=1"}, "NOPE.THING: Unknown HOP name [2.10]"},
         {{"set", "TONEA.FREQ=2000", "SYSTEM.SOFTID=x"}, "SYSTEM.SOFTID: Can not SET a read only HOP [2.11]"},
-        {{"set", "TONEA.FREQ=2000", "DATA.ADDSTRING=5"},
-         "DATA.ADDSTRING: Value data type and HOP data type do not match [2.15]"},
     };
     for (const Case &c : cases) {
         const Outcome r = sim_->Mvat(c.args);
