@@ -17,7 +17,8 @@ std::string TextValueFault(std::string_view Text)
     if (std::string fault = DelimiterFault(Text); !fault.empty())
         return fault;
     if (std::count(Text.begin(), Text.end(), '"') % 2 != 0)
-        return "The text holds an unbalanced quotation mark, which would end the value early.  Nothing was sent.";
+        return "The text holds an unbalanced quotation mark, which would end the value early.  Nothing was "
+               "sent.";
     return {};
 }
 

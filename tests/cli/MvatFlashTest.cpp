@@ -54,10 +54,11 @@ TEST_F(MvatFlash, ListGetRemoveAndPutBack)
 
     ASSERT_EQ(sim_.Mvat({"flash", "rm", "3000B"}).status, 0);
     EXPECT_FALSE(Files().contains("3000B"));
-    ASSERT_EQ(sim_.Mvat({"flash", "put", copy}).status, 0);
-    EXPECT_EQ(Files(), before);
-    ASSERT_EQ(sim_.Mvat({"flash", "put", copy}).status, 0); // replaces it
-    EXPECT_EQ(Files(), before);
+    for (int i = 0; i < 2; ++i) { // the second replaces it
+        const Outcome put = sim_.Mvat({"flash", "put", copy});
+        ASSERT_EQ(put.status, 0) << put.err.toStdString();
+        EXPECT_EQ(Files(), before);
+    }
 
     ASSERT_EQ(sim_.Mvat({"flash", "rm", "30001", "30005", "--system"}).status, 0);
     for (const char *id : {"30001", "30003", "30005"})
