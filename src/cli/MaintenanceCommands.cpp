@@ -250,6 +250,7 @@ int Restore(CliContext &Context)
         return CommandUsage(Context, "--serial needs a serial number");
     if (!TakeOptionValue(args, "--model", model, found))
         return CommandUsage(Context, "--model needs a model name (e.g. MV-31)");
+    model = UpperText(model);
     if (!TakePowerTimeout(args, powerOnSeconds))
         return CommandUsage(Context, "--power-timeout needs a number of seconds above 0");
     if (action == SystemRestore::BootOnly)
@@ -285,16 +286,19 @@ int Restore(CliContext &Context)
     SystemRestore restore(session, &ui);
     restore.SetPowerOnTimeout(powerOnSeconds);
     std::string chosen;
-    if (SystemRestore::NeedsSerialNumber(action) && SystemRestore::ModelRefusal(connected.empty() ? model : connected).empty()) {
+    // Another model is refused by the procedure before a serial number matters.
+    const bool filesFit = SystemRestore::ModelRefusal(connected.empty() ? model : connected).empty();
+    if (SystemRestore::NeedsSerialNumber(action) && filesFit) {
         std::string available;
         const bool answered = device.Record.SerialNumber != UnknownText && !device.Record.SerialNumber.empty();
         chosen = ChooseSerial(restore, serial, answered ? device.Record.SerialNumber : std::string(), available);
-        if (chosen.empty())
-            return CommandUsage(Context, (serial.empty() && answered ? "no unit parameter file for the connected unit " +
-                                                                           device.Record.SerialNumber + "; "
-                                                                     : std::string()) +
-                                             "--serial names the unit parameter file to write, one of: " +
+        if (chosen.empty()) {
+            const std::string why = serial.empty() && answered
+                                        ? "no unit parameter file for the connected unit " + device.Record.SerialNumber + "; "
+                                        : std::string();
+            return CommandUsage(Context, why + "--serial names the unit parameter file to write, one of: " +
                                              (available.empty() ? std::string("(none avail.)") : available));
+        }
     }
     std::cerr << SystemRestore::ActionNames()[static_cast<size_t>(action)] << '\n';
     switch (restore.Run(action, variant == "b", chosen, device.Record.Port)) {
