@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     StartCliClock();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("mvat");
+    QCoreApplication::setApplicationVersion(MV_VERSION_TEXT);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const int status = RunMvat(arguments, QCoreApplication::applicationDirPath().toStdString());
     if (qEnvironmentVariableIsSet("MVAT_TIMING"))

@@ -6,6 +6,7 @@
 #include "CompileProject.h"
 #include "DeviceVersion.h"
 #include "MiscStuff.h"
+#include "ProgramActions.h"
 #include "ProgramApf.h"
 #include "ProjectFile.h"
 #include "ProjectRecord.h"
@@ -136,6 +137,8 @@ int Load(CliContext &Context)
     std::cerr << "Load Program..." << '\n';
     if (!device.Main.Program_MemoryLoad(ObcFilePath(record)))
         return CliStatus::Failed;
+    if (!device.ProgramCommandsAccepted(0))
+        return CliStatus::Failed;
     if (run) {
         std::cerr << "Execute Program..." << '\n';
         RunSettings settings;
@@ -144,6 +147,8 @@ int Load(CliContext &Context)
         settings.StartVTP = record.StartVTP;
         settings.DeviceTypeCode = device.DeviceTypeCode();
         device.Main.Program_MemoryRun(settings);
+        if (!device.ProgramCommandsAccepted(static_cast<int>(ProgramAction::Run)))
+            return CliStatus::Failed;
     }
     device.Drain();
     return device.Failed() ? CliStatus::Failed : CliStatus::Ok;
@@ -156,14 +161,16 @@ void AddBuildCommands(std::vector<CliCommand> &Commands)
     Commands.insert(
         Commands.end(),
         {
-            {"compile", "compile PROJECT.prj", "as mvatc (same output and exit status)\n"
-                                               "Also takes mvatc's -o OPTIONS and -t TARGETFOLDER. Errors read\n"
-                                               "FILE:LINE: error NNNN: MESSAGE; an error-free compile also writes the\n"
-                                               "flash program file (.apf). The project folder is the project file's own.\n",
+            {"compile", "compile PROJECT.prj", "compile as mvatc does, errors as FILE:LINE: error NNNN: MESSAGE\n"
+                                               "Takes mvatc's -o OPTIONS and -t TARGETFOLDER and has its exit status;\n"
+                                               "errors read FILE:LINE: error NNNN: MESSAGE (mvatc's own form is the\n"
+                                               "environment's status lines). An error-free compile also writes the flash\n"
+                                               "program file (.apf). The project folder is the project file's own.\n",
              Compile},
-            {"load", "load PROJECT.prj [--run]", "compile when the object file is older than a source, load into\n"
-                                                 "memory, and with --run run it as Compile & Load & Run does.\n"
-                                                 "The project file and its sources count as sources. Takes mvatc's -o and -t.\n",
+            {"load", "load PROJECT.prj [--run]", "compile if needed, load into memory, with --run run it\n"
+                                                 "Compiles when the object file is older than a source (the project file\n"
+                                                 "and its sources count as sources), loads the program into memory, and\n"
+                                                 "with --run runs it as Compile & Load & Run does. Takes mvatc's -o and -t.\n",
              Load},
         });
 }

@@ -9,6 +9,7 @@
 #include "LeadingNumber.h"
 #include "LinkConstants.h"
 #include "MiscStuff.h"
+#include "ProgramActions.h"
 #include "ProgramFolder.h"
 #include "ProgramSettings.h"
 #include "UserFolders.h"
@@ -16,6 +17,12 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 #include <iostream>
 
@@ -29,17 +36,23 @@ bool AllDigits(const std::string &Text)
     return !Text.empty() && Text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Whether the environment runs from this program folder (it holds the lock of
-// its single running copy there).
+// Whether the environment runs from this program folder: a live process of
+// this machine holds the lock of its single running copy there. The lock is
+// only read, never taken, so two mvat runs do not see each other.
 bool EnvironmentRunning(const std::string &Folder)
 {
     QLockFile lock(QString::fromStdString(FoldersFor(Folder).Settings + "/MvAt.lock"));
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) {
-        lock.unlock();
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
         return false;
-    }
-    return lock.error() == QLockFile::LockFailedError;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return true; // another machine's copy on a shared folder
+#ifdef Q_OS_UNIX
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -123,7 +136,7 @@ int CliDevice::PreparePort(const CliOptions &Options)
     return CliStatus::Ok;
 }
 
-int CliDevice::Connect(const CliOptions &Options)
+int CliDevice::Connect(const CliOptions &Options, bool Quiet)
 {
     if (const int status = PreparePort(Options))
         return status;
@@ -141,8 +154,12 @@ int CliDevice::Connect(const CliOptions &Options)
     }
     if (qEnvironmentVariableIsSet("MVAT_TIMING"))
         std::cerr << "Connected after " << CliClockMs() << " ms" << std::endl;
-    if (Record.ErrorText.empty() && Comm.ConnectStatus())
+    if (Record.ErrorText.empty() && Comm.ConnectStatus()) {
+        Main.AwaitCommandAnswers(); // the connection's own commands are no command's refusal
         return CliStatus::Ok;
+    }
+    if (Quiet)
+        return CliStatus::Usage;
 
     std::cerr << "mvat: no connection on port " << choice_.Port << " (" << PortDevice() << "): "
               << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.") : Record.ErrorText)
@@ -179,6 +196,29 @@ int CliDevice::DeviceTypeCode() const
     if (Record.TargetIndex >= 0 && Record.TargetIndex < static_cast<int>(Targets.size()))
         return Targets[Record.TargetIndex].TypeCode;
     return 0;
+}
+
+bool CliDevice::ProgramCommandsAccepted(int Action)
+{
+    const std::string refusal = Main.AwaitCommandAnswers();
+    if (refusal.empty())
+        return true;
+    failed_ = true;
+    std::cerr << "mvat: " << ProgramActionRefusal(Action, refusal) << '\n';
+    return false;
+}
+
+std::string CliDevice::ConnectedModel() const
+{
+    if (!Comm.ConnectStatus() || Record.TargetIndex < 0 || Record.TargetIndex >= static_cast<int>(Targets.size()))
+        return {};
+    return Targets[static_cast<size_t>(Record.TargetIndex)].Name;
+}
+
+bool CliDevice::OnSimulatedPort() const
+{
+    SimPort sim;
+    return ParseSimPort(PortDevice(), sim);
 }
 
 void CliDevice::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)

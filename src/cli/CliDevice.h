@@ -44,8 +44,9 @@ public:
     std::string PortDevice() const;
     const std::string &ProgramFolder() const { return folder_; }
     // Connects as the environment does (same target choice). 0 when connected,
-    // otherwise the exit status after the reason went to standard error.
-    int Connect(const CliOptions &Options);
+    // otherwise the exit status after the reason went to standard error
+    // (Quiet: without the reason, for an instrument that may be silent).
+    int Connect(const CliOptions &Options, bool Quiet = false);
     // Attaches the flash client; 0 or the exit status after its message.
     int AttachFlash();
     // Processes events until every request sent has been answered or timed out.
@@ -53,6 +54,13 @@ public:
     // True once a communication error or a refusal was shown.
     bool Failed() const { return failed_; }
     void MarkFailed() { failed_ = true; }
+    // Waits for the answers of the program commands sent since the connection;
+    // false after Action's refusal ("Err=...") went to standard error.
+    bool ProgramCommandsAccepted(int Action);
+    // The model of the connected instrument ("MV-31"), empty when not connected.
+    std::string ConnectedModel() const;
+    // Whether the chosen port is a simulated instrument's (sim:T).
+    bool OnSimulatedPort() const;
     // Type code of the target that matched.
     int DeviceTypeCode() const;
 

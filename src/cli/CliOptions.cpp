@@ -42,6 +42,10 @@ bool ParseCliOptions(const std::vector<std::string> &Arguments, CliOptions &Opti
                 Options.Help = true;
                 continue;
             }
+            if (a == "--version") {
+                Options.Version = true;
+                continue;
+            }
             if (a == "--json") {
                 Options.Json = true;
                 continue;

@@ -10,6 +10,7 @@ struct CliOptions {
     bool Trace = false;
     bool Json = false;
     bool Help = false;
+    bool Version = false;
     std::string Command;           // "flash" for the flash commands
     std::vector<std::string> Args; // after the command
 };

@@ -5,6 +5,7 @@
 #include "CliStatus.h"
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
+#include "PacketText.h"
 #include "ProgramActions.h"
 #include "ProgramSteps.h"
 #include "ProjectRecord.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -65,21 +67,33 @@ int Info(CliContext &Context)
         PrintJson(QJsonDocument(o));
     } else {
         for (const IdentityField &f : IdentityFields)
-            std::cout << f.Text << ": " << r.*f.Member << '\n';
-        std::cout << "Target: " << target << '\n';
+            std::cout << f.Text << ": " << OutputText(r.*f.Member) << '\n';
+        std::cout << "Target: " << OutputText(target) << '\n';
     }
     return CliStatus::Ok;
 }
 
-// Sends each query text; answers in order.
+// A query that would split its packet: a usage error.
+int CheckQueries(const CliContext &Context, const std::vector<std::string> &Queries)
+{
+    for (const std::string &q : Queries) {
+        if (q.empty())
+            return CommandUsage(Context, "an empty query");
+        if (const std::string fault = PacketText::DelimiterFault(q); !fault.empty())
+            return CommandUsage(Context, "a query holds a carriage return, which ends a packet on the link");
+    }
+    return CliStatus::Ok;
+}
+
+// Sends each query text; one line per query in order, the error text for a
+// refused one.
 int Query(CliContext &Context)
 {
     const std::vector<std::string> &queries = Context.Options.Args;
     if (queries.empty())
         return CommandUsage(Context, "no query given");
-    for (const std::string &q : queries)
-        if (q.empty())
-            return CommandUsage(Context, "an empty query");
+    if (const int status = CheckQueries(Context, queries))
+        return status;
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
@@ -104,8 +118,8 @@ int Query(CliContext &Context)
             if (!a.Error.empty())
                 o["error"] = JsonText(a.Error);
             array.append(o);
-        } else if (a.Error.empty()) {
-            std::cout << a.Response << '\n';
+        } else {
+            std::cout << OutputText(a.Error.empty() ? a.Response : a.Error) << '\n';
         }
     }
     if (Context.Options.Json)
@@ -147,6 +161,8 @@ int Get(CliContext &Context)
         if (!a.Error.empty()) {
             allOk = false;
             std::cerr << names[i] << ": " << a.Error << '\n';
+            if (Context.Options.Json)
+                object[JsonText(UpperText(names[i]))] = QJsonObject{{"error", JsonText(a.Error)}};
             continue;
         }
         const std::string value = PropertyValue(a.Response, text);
@@ -154,7 +170,7 @@ int Get(CliContext &Context)
             object[JsonText(UpperText(names[i]))] =
                 text ? QJsonValue(JsonText(value)) : QJsonValue(LeadingNumber(value));
         else
-            std::cout << (names.size() > 1 ? UpperText(names[i]) + "=" : std::string()) << value << '\n';
+            std::cout << OutputText((names.size() > 1 ? UpperText(names[i]) + "=" : std::string()) + value) << '\n';
     }
     if (Context.Options.Json)
         PrintJson(QJsonDocument(object));
@@ -169,44 +185,72 @@ bool ParseNumber(const std::string &Text, double &Value)
     return ok && std::isfinite(Value);
 }
 
+// A command-line text (the locale's encoding) as the instrument keeps it, Latin-1.
+std::string InstrumentText(const std::string &Text) { return QString::fromLocal8Bit(Text).toLatin1().toStdString(); }
+
+bool InLatin1(const std::string &Text)
+{
+    const QString text = QString::fromLocal8Bit(Text);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+}
+
+// Every pair is checked (name, access, type, range, text characters) before
+// any is written: a refused pair leaves the instrument as it was.
 int Set(CliContext &Context)
 {
     const std::vector<std::string> &pairs = Context.Options.Args;
     if (pairs.empty())
         return CommandUsage(Context, "no NAME=VALUE given");
-    for (const std::string &p : pairs)
+    for (const std::string &p : pairs) {
         if (p.find('=') == std::string::npos || p.front() == '=')
             return CommandUsage(Context, "\"" + p + "\" is not NAME=VALUE");
+        const std::string value = p.substr(p.find('=') + 1);
+        if (const std::string fault = PacketText::TextValueFault(value); !fault.empty())
+            return CommandUsage(Context, p.substr(0, p.find('=')) + ": " + fault);
+        if (!InLatin1(value))
+            return CommandUsage(Context, p.substr(0, p.find('=')) + ": the instrument keeps Latin-1 texts only");
+    }
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
 
-    RequestBatch batch;
-    batch.Reset(pairs.size());
-    std::vector<bool> sent(pairs.size(), false);
-    const uint32_t generation = device.Comm.QueueGeneration();
-    for (size_t i = 0; i < pairs.size(); ++i) {
-        const std::string name = pairs[i].substr(0, pairs[i].find('='));
-        const std::string text = pairs[i].substr(pairs[i].find('=') + 1);
+    std::vector<HopValue> values;
+    bool allOk = true;
+    for (const std::string &p : pairs) {
+        const std::string name = p.substr(0, p.find('='));
+        const std::string text = InstrumentText(p.substr(p.find('=') + 1));
         int type = 0, access = 0;
         bool system = false;
         float lo = 0, hi = 0;
         double number = 0;
         HopValue value = text;
+        std::string refusal;
         if (device.HAL.GetHOPinfo(name, type, system, access, lo, hi) && type == 0 && ParseNumber(text, number)) {
+            value = number;
             // The accessor would bring the value into the range silently; a
             // script is told instead, and nothing is written.
-            if ((lo != 0 || hi != 0) && (number < lo || number > hi)) {
-                batch.InputSocket("", static_cast<int32_t>(i),
-                                  "value " + text + " outside the range " + NumberText(lo) + " to " + NumberText(hi));
-                continue;
-            }
-            value = number;
+            if ((lo != 0 || hi != 0) && (number < lo || number > hi))
+                refusal = "value " + text + " outside the range " + NumberText(lo) + " to " + NumberText(hi);
         }
-        device.HAL.HOPset(name, value, &batch, static_cast<int32_t>(i));
+        if (refusal.empty())
+            refusal = device.HAL.HOPsetRefusal(name, value);
+        if (!refusal.empty()) {
+            allOk = false;
+            std::cerr << name << ": " << refusal << '\n';
+        }
+        values.push_back(value);
     }
+    if (!allOk) {
+        std::cerr << "mvat set: nothing was written\n";
+        return CliStatus::Failed;
+    }
+
+    RequestBatch batch;
+    batch.Reset(pairs.size());
+    const uint32_t generation = device.Comm.QueueGeneration();
+    for (size_t i = 0; i < pairs.size(); ++i)
+        device.HAL.HOPset(pairs[i].substr(0, pairs[i].find('=')), values[i], &batch, static_cast<int32_t>(i));
     batch.Wait(device.Comm, generation);
-    bool allOk = true;
     for (size_t i = 0; i < pairs.size(); ++i)
         if (!batch.Answers[i].Error.empty()) {
             allOk = false;
@@ -250,6 +294,8 @@ int Watch(CliContext &Context)
         return CommandUsage(Context, "unknown option \"" + unknown + "\"");
     if (queries.empty())
         return CommandUsage(Context, "no query given");
+    if (const int status = CheckQueries(Context, queries))
+        return status;
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
@@ -273,17 +319,25 @@ int Watch(CliContext &Context)
             device.Comm.SendPacket(queries[i], true, &batch, static_cast<int32_t>(i));
         batch.Wait(device.Comm, generation);
         std::string line = time.toStdString();
+        std::string linkError;
         for (size_t i = 0; i < queries.size(); ++i) {
             const RequestBatch::Answer &a = batch.Answers[i];
-            line += "," + CsvField(a.Error.empty() ? a.Response : std::string());
+            line += "," + CsvField(OutputText(a.Error.empty() ? a.Response : std::string()));
             if (!a.Error.empty()) {
                 allOk = false;
                 std::cerr << queries[i] << ": " << a.Error << '\n';
+                // Not the instrument's refusal: the link failed (a timeout, a
+                // receive error, a lost connection).
+                if (a.Error != a.Response && linkError.empty())
+                    linkError = a.Error;
             }
         }
         std::cout << line << std::endl;
-        if (!device.Comm.ConnectStatus()) // a communication error ends the watch
-            break;
+        if (!linkError.empty() || !device.Comm.ConnectStatus()) {
+            std::cerr << "mvat watch: ended by a communication error: "
+                      << (linkError.empty() ? std::string("the connection was lost") : linkError) << '\n';
+            return CliStatus::Failed;
+        }
     }
     return Outcome(device, allOk);
 }
@@ -310,11 +364,11 @@ int RunFlash(CliContext &Context)
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
-    RunProgramSteps(device.Main,
-                    ProgramActionSteps(static_cast<int>(ProgramAction::RunFlashProgram), vtp, static_cast<int>(number)),
-                    {});
+    const int action = static_cast<int>(ProgramAction::RunFlashProgram);
+    RunProgramSteps(device.Main, ProgramActionSteps(action, vtp, static_cast<int>(number)), {});
+    const bool accepted = device.ProgramCommandsAccepted(action);
     device.Drain();
-    return Outcome(device, true);
+    return Outcome(device, accepted);
 }
 
 int Stop(CliContext &Context)
@@ -326,10 +380,11 @@ int Stop(CliContext &Context)
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
-    const ProgramAction action = vtp ? ProgramAction::Stop : ProgramAction::StopAll;
-    RunProgramSteps(device.Main, ProgramActionSteps(static_cast<int>(action), vtp, 0), {});
+    const int action = static_cast<int>(vtp ? ProgramAction::Stop : ProgramAction::StopAll);
+    RunProgramSteps(device.Main, ProgramActionSteps(action, vtp, 0), {});
+    const bool accepted = device.ProgramCommandsAccepted(action);
     device.Drain();
-    return Outcome(device, true);
+    return Outcome(device, accepted);
 }
 
 } // namespace

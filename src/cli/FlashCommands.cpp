@@ -1,15 +1,20 @@
 // flash ls, get, put, rm, init and script.
+#include "ApfFile.h"
 #include "AutoConfig.h"
 #include "CliCommands.h"
 #include "CliDevice.h"
 #include "CliJson.h"
 #include "CliStatus.h"
+#include "ExplorerTree.h"
 #include "FlashMessages.h"
 #include "FlashOpsUi.h"
 #include "FlashWriteOps.h"
+#include "INIdata.h"
+#include "MiscStuff.h"
 #include "ProgramActions.h"
 #include "ProgramSteps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +23,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char *SystemSwitch = "--system";
 
 // Messages of the flash operations on standard error; nobody is there to
 // answer a question, so every question is answered No.
@@ -35,14 +42,17 @@ public:
     bool AskYesNo(const std::string &, const std::string &) override { return false; }
     void SetBusy(bool) override {}
 
-    // A script's progress: each line and how it ended.
+    // A script's progress: each line and how it ended. Lines that are no
+    // command are reported after the run, as the environment's unattended run does.
     void ShowCommand(const std::string &Line) override { line_ = Line; }
     void ShowProgress(int Percent) override { percent_ = Percent; }
     void ShowStatus(const std::string &Status) override
     {
+        if (Status == "OK" && !AutoConfigScript::IsScriptCommand(line_))
+            return;
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "[%3d%%] ", percent_);
-        std::cerr << prefix << line_ << ": " << Status << '\n';
+        std::cerr << prefix << OutputText(line_) << ": " << Status << '\n';
     }
 
 private:
@@ -141,7 +151,7 @@ int FlashLs(CliContext &Context)
             {"files", array}, {"bytesLeft", static_cast<double>(left)}, {"totalBytes", static_cast<double>(total)}}));
     } else {
         for (const ListedFile &f : files)
-            std::cout << HexId(f.Id) << '\t' << f.Length << '\t' << f.Title << '\n';
+            std::cout << HexId(f.Id) << '\t' << f.Length << '\t' << OutputText(f.Title) << '\n';
     }
     return device.Failed() ? CliStatus::Failed : CliStatus::Ok;
 }
@@ -157,21 +167,28 @@ int FlashGet(CliContext &Context)
     if (const int status = OpenFlash(Context, device, entries))
         return status;
     if (!device.FFS.ReadFileToDisk(id, items, args[1])) {
-        std::cerr << "mvat: " << device.FFS.ErrorStr() << '\n';
-        return device.FFS.ErrorStr().rfind(FlashMsg::DiskSave, 0) == 0 ? CliStatus::Usage : CliStatus::Failed;
+        const bool disk = device.FFS.ErrorStr().rfind(FlashMsg::DiskSave, 0) == 0;
+        std::cerr << "mvat: " << (disk ? args[1] : HexId(id)) << ": " << device.FFS.ErrorStr() << '\n';
+        return disk ? CliStatus::Usage : CliStatus::Failed;
     }
     return CliStatus::Ok;
 }
 
 int FlashPut(CliContext &Context)
 {
-    const std::vector<std::string> &args = Context.Options.Args;
-    if (args.size() != 1)
+    std::vector<std::string> args = Context.Options.Args;
+    const bool system = TakeSwitch(args, SystemSwitch);
+    if (args.size() != 1 || !UnknownOption(args).empty())
         return CommandUsage(Context, "needs one flash program file (.apf)");
     if (!ReadableFile(args[0])) {
         std::cerr << "mvat: cannot read \"" << args[0] << "\"\n";
         return CliStatus::Usage;
     }
+    int32_t fileId = 0;
+    std::string error;
+    if (ReadApfFileID(args[0], fileId, error) && IsSystemFlashFile(fileId) && !system)
+        return CommandUsage(Context, args[0] + " holds system file " + HexId(fileId) + ": writing it needs " +
+                                         SystemSwitch);
     CliDevice device(Context.ProgramFolder);
     int32_t entries = 0;
     if (const int status = OpenFlash(Context, device, entries))
@@ -189,7 +206,8 @@ int FlashPut(CliContext &Context)
 
 int FlashRm(CliContext &Context)
 {
-    const std::vector<std::string> &args = Context.Options.Args;
+    std::vector<std::string> args = Context.Options.Args;
+    const bool system = TakeSwitch(args, SystemSwitch);
     int32_t first = 0, last = 0;
     if (args.empty() || args.size() > 2 || !ParseFileId(args[0], first) ||
         (args.size() == 2 && !ParseFileId(args[1], last)))
@@ -198,6 +216,14 @@ int FlashRm(CliContext &Context)
         last = first;
     if (last < first)
         return CommandUsage(Context, "the last identifier is below the first");
+    // Only user program files (3000A to 3FFFF) go without the switch; every
+    // identifier between two of them is one too.
+    const bool systemFiles =
+        IsSystemFlashFile(first) || IsSystemFlashFile(last) || (first & ~0xFFFF) != (last & ~0xFFFF);
+    if (systemFiles && !system)
+        return CommandUsage(Context, (first == last ? HexId(first) + " is a system file"
+                                                    : HexId(first) + " to " + HexId(last) + " includes system files") +
+                                         ": deleting needs " + SystemSwitch);
     CliDevice device(Context.ProgramFolder);
     int32_t entries = 0;
     if (const int status = OpenFlash(Context, device, entries))
@@ -207,7 +233,8 @@ int FlashRm(CliContext &Context)
         if (e.FileStatus && e.FileID >= first && e.FileID <= last && device.FFS.DeleteFile(e.FileID))
             ++deleted;
     if (deleted == 0) {
-        std::cerr << "mvat: " << FlashMsg::NotInDirectory << '\n';
+        std::cerr << "mvat: " << (first == last ? HexId(first) : HexId(first) + " to " + HexId(last)) << ": "
+                  << FlashMsg::NotInDirectory << '\n';
         return CliStatus::Failed;
     }
     if (!device.FFS.SaveDirectory()) {
@@ -233,6 +260,22 @@ int FlashInit(CliContext &Context)
     return CliStatus::Ok;
 }
 
+// Whether any line of the file is a script command (lines end at CR or LF).
+bool HoldsScriptCommand(const std::string &Path)
+{
+    std::string text;
+    if (!ReadWholeFile(Path, text))
+        return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (AutoConfigScript::IsScriptCommand(TrimBlanks(std::string_view(text).substr(start, end - start))))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // The script with the framing of the environment: programs stopped, the
 // script run between reading and saving the directory, programs restarted.
 int Script(CliContext &Context)
@@ -245,6 +288,12 @@ int Script(CliContext &Context)
         return CliStatus::Usage;
     }
     const std::string path = fs::absolute(args[0]).string();
+    if (!HoldsScriptCommand(path)) {
+        std::cerr << "mvat: " << args[0]
+                  << " is no auto-config script: no line holds DELETEFILE, READFILE, WRITEFILE, WRITEAPP or "
+                     "INITFLASH\n";
+        return CliStatus::Failed;
+    }
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
@@ -256,9 +305,13 @@ int Script(CliContext &Context)
     const bool completed = script.Run(path);
     RunProgramSteps(device.Main, ProgramActionSteps(static_cast<int>(ProgramAction::Reset), 0, 0), {});
     device.Drain();
+    for (const auto &[line, text] : script.SkippedLines())
+        std::cerr << path << ", line " << line << ": unknown command skipped: " << OutputText(text) << '\n';
     if (!completed) {
         const std::string why = !script.Failure().empty() ? script.Failure() : device.FFS.ErrorStr();
-        std::cerr << "Auto-Config failed: " << path << ": " << why << '\n';
+        std::cerr << "Auto-Config failed: " << path
+                  << (script.FailureLine() > 0 ? ", line " + std::to_string(script.FailureLine()) : std::string())
+                  << ": " << why << '\n';
         return CliStatus::Failed;
     }
     return device.Failed() ? CliStatus::Failed : CliStatus::Ok;
@@ -278,17 +331,23 @@ void AddFlashCommands(std::vector<CliCommand> &Commands)
             {"flash get", "flash get ID FILE.apf", "read a flash file to disk\n"
                                                    "ID in hexadecimal as flash ls shows it (e.g. 301F4).\n",
              FlashGet},
-            {"flash put", "flash put FILE.apf", "write a flash program file (replacing one with the same identifier)\n",
+            {"flash put", "flash put FILE.apf [--system]",
+             "write a flash program file (replacing one with the same identifier)\n"
+             "A system file (not a user program 3000A to 3FFFF) needs --system, as the\n"
+             "environment needs \"Access System Files\".\n",
              FlashPut},
-            {"flash rm", "flash rm ID [ID2]", "delete files\n"
-                                              "The file ID, or every file from ID to ID2 (hexadecimal).\n",
+            {"flash rm", "flash rm ID [ID2] [--system]",
+             "delete files\n"
+             "The file ID, or every file from ID to ID2 (hexadecimal). System files (all but\n"
+             "the user programs 3000A to 3FFFF) need --system.\n",
              FlashRm},
             {"flash init", "flash init", "initialise the flash\n"
                                          "Writes an empty flash directory: every file is lost.\n",
              FlashInit},
             {"script", "script FILE.acx", "run an auto-config script, as /ACX does\n"
                                           "Each line and its status go to standard error; the first failing line\n"
-                                          "stops the script (status 1).\n",
+                                          "stops the script (status 1). Lines that are no command are reported\n"
+                                          "and skipped; a file without any command is refused (status 1).\n",
              Script},
         });
 }

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliStatus.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <iostream>
@@ -22,11 +23,15 @@ const char *const Footer =
     "  --speed N   line speed after connecting: index 0..4 or 9600 .. 115200 baud;\n"
     "              default: the speed stored in MvAt.ini\n"
     "  --trace     trace every frame on the link to standard error\n"
-    "  --json      one JSON document instead of text (info, query, get, flash ls)\n"
+    "  --json      one JSON document instead of text (info, query, get, flash ls;\n"
+    "              refused by the other commands)\n"
     "  --help      help; \"mvat COMMAND --help\" for one command\n"
+    "  --version   the version of mvat\n"
     "\n"
-    "Exit status: 0 success; 1 the instrument refused or failed (message on\n"
-    "standard error); 2 usage errors, unreadable files, no connection.\n"
+    "Exit status: 0 success; 1 the instrument refused or failed, or compile errors\n"
+    "(a source the project names that is missing is one); 2 usage errors, files\n"
+    "named on the command line that cannot be read, no connection. Messages go to\n"
+    "standard error.\n"
     "mvat never changes MvAt.ini.\n";
 
 const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string> &Args, std::string &Name)
@@ -40,6 +45,15 @@ const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string
         if (Name == c.Name)
             return &c;
     return nullptr;
+}
+
+// The commands that print JSON with --json.
+bool JsonOutput(const std::string &Command)
+{
+    for (const char *c : {"info", "query", "get", "flash ls"})
+        if (Command == c)
+            return true;
+    return false;
 }
 
 QElapsedTimer &Clock()
@@ -97,6 +111,10 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
         std::cerr << "mvat: " << error << "  (see mvat --help)\n";
         return CliStatus::Usage;
     }
+    if (context.Options.Version && context.Options.Command.empty() && !context.Options.Help) {
+        std::cout << "mvat " << QCoreApplication::applicationVersion().toStdString() << '\n';
+        return CliStatus::Ok;
+    }
     if (context.Options.Command.empty()) {
         if (context.Options.Help) {
             std::cout << MvatHelpText();
@@ -122,5 +140,7 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
         std::cout << "usage: mvat " << command->Usage << "\n" << command->Help;
         return CliStatus::Ok;
     }
+    if (context.Options.Json && !JsonOutput(name))
+        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls)");
     return command->Run(context);
 }

@@ -4,6 +4,7 @@
 #include "LeadingNumber.h"
 #include "LinkConstants.h"
 #include "MiscStuff.h"
+#include "PacketText.h"
 #include "frmComm.h"
 
 #include <optional>
@@ -99,36 +100,45 @@ std::string ClampedNumberText(const HopValue &Value, const HopEntry &e)
 
 } // namespace
 
+std::string clsHAL::HOPsetRefusal(const std::string &Hname, const HopValue &HValue) const
+{
+    if (file_.empty())
+        return "Device type has not been set [2.8]";
+    if (!Connected())
+        return "No connection established with device [2.9]";
+    const int index = table_.Find(Hname);
+    if (!index)
+        return "Unknown HOP name [2.10]";
+    const HopEntry &e = *table_.At(index);
+    if (e.Access == 1)
+        return "Can not SET a read only HOP [2.11]";
+    if (e.System && !SystemAccess)
+        return "HOP access is restricted to system level functions [2.12]";
+    const auto *text = std::get_if<std::string>(&HValue);
+    if (e.IsText && !text)
+        return "Value data type and HOP data type do not match [2.15]";
+    if (!e.IsText && text)
+        return "Value data type and HOP data type do not match [2.14]";
+    if (text)
+        return PacketText::TextValueFault(*text);
+    return {};
+}
+
 void clsHAL::HOPset(const std::string &Hname, const HopValue &HValue, InputSocketTarget *SourceObj,
                     int32_t IDnum)
 {
-    auto refuse = [&](const char *message) {
+    if (const std::string refusal = HOPsetRefusal(Hname, HValue); !refusal.empty()) {
         if (SourceObj)
-            SourceObj->InputSocket("", IDnum, message);
-    };
-    if (file_.empty())
-        return refuse("Device type has not been set [2.8]");
-    if (!Connected())
-        return refuse("No connection established with device [2.9]");
-    const int index = table_.Find(Hname);
-    if (!index)
-        return refuse("Unknown HOP name [2.10]");
-    const HopEntry &e = *table_.At(index);
-    if (e.Access == 1)
-        return refuse("Can not SET a read only HOP [2.11]");
-    if (e.System && !SystemAccess)
-        return refuse("HOP access is restricted to system level functions [2.12]");
-    const auto *text = std::get_if<std::string>(&HValue);
-    if (e.IsText) {
-        if (!text)
-            return refuse("Value data type and HOP data type do not match [2.15]");
-        comm_->SendPacket(">HS" + std::to_string(index) + "=\"" + *text + "\"", true, SourceObj, IDnum);
+            SourceObj->InputSocket("", IDnum, refusal);
         return;
     }
-    if (text)
-        return refuse("Value data type and HOP data type do not match [2.14]");
-    comm_->SendPacket(">HN" + std::to_string(index) + "=" + ClampedNumberText(HValue, e), true, SourceObj,
-                      IDnum);
+    const int index = table_.Find(Hname);
+    const HopEntry &e = *table_.At(index);
+    if (const auto *text = std::get_if<std::string>(&HValue))
+        comm_->SendPacket(">HS" + std::to_string(index) + "=\"" + *text + "\"", true, SourceObj, IDnum);
+    else
+        comm_->SendPacket(">HN" + std::to_string(index) + "=" + ClampedNumberText(HValue, e), true, SourceObj,
+                          IDnum);
 }
 
 std::string clsHAL::GetHOPname(int Index) const

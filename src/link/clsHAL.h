@@ -23,6 +23,9 @@ class clsHAL
     void HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int32_t IDnum);
     void HOPset(const std::string &Hname, const HopValue &HValue, InputSocketTarget *SourceObj,
                 int32_t IDnum);
+    // The message HOPset would refuse with, or empty when it would send the
+    // value; lets a caller check several values before writing any.
+    std::string HOPsetRefusal(const std::string &Hname, const HopValue &HValue) const;
 
     std::string GetHOPname(int Index) const;
     std::string GetHOPobject(int Index, std::string &PropertyName) const;

@@ -2,6 +2,8 @@
 
 #include "AppVersions.h"
 #include "MaintenanceTexts.h"
+#include "PowerOnWait.h"
+#include "DeviceConnection.h"
 #include "clsFFS.h"
 #include "clsMain.h"
 #include "frmComm.h"
@@ -148,6 +150,28 @@ bool SystemRestore::CopyParameters(const std::string &Serial, const std::string 
     return false;
 }
 
+std::string SystemRestore::ModelRefusal(const std::string &Model)
+{
+    if (Model == FilesModel)
+        return {};
+    return std::string("The installed system files are the ") + FilesModel + "'s; the instrument is an " + Model +
+           ".  Nothing was written.";
+}
+
+// The connected instrument's model must be the files' own.
+bool SystemRestore::RefusedModel(const std::string &Title)
+{
+    const int target = s_.Main.Record().TargetIndex;
+    if (!s_.Main.Comm().ConnectStatus() || target < 0 || target >= static_cast<int>(s_.Targets.size()))
+        return false;
+    const std::string refusal = ModelRefusal(s_.Targets[static_cast<size_t>(target)].Name);
+    if (refusal.empty())
+        return false;
+    rows_.Add("Error:  " + refusal);
+    Warn(Title, refusal);
+    return true;
+}
+
 bool SystemRestore::Reconnect()
 {
     rows_.Add("Init. Device Communications...");
@@ -206,14 +230,22 @@ SystemRestore::Outcome SystemRestore::Run(int ActionIndex, bool VariantB, const 
 SystemRestore::Outcome SystemRestore::FullSystemRestore(bool VariantB, const std::string &Serial, int Port)
 {
     const std::string title = "Full System Restore";
+    if (RefusedModel(title))
+        return Outcome::Failed;
     if (!s_.PortIsSimulated(Port) && ui_)
         ui_->ShowMessage(MaintenanceUi::BoxKind::Information, "System Boot",
                          "Connect the Unit to the specified Comm port and turn off the power.  When instructed, "
                          "turn the power on.");
     if (!ChooseImage(VariantB))
         return Outcome::NoImage;
-    if (!s_.Main.BootFromFile(work_ + "system/M31_CODE.x", Port, BootSpeed, &rows_))
+    PowerOnWait powerOn(s_.Main, &rows_, powerOnSeconds_);
+    if (!s_.Main.BootFromFile(work_ + "system/M31_CODE.x", Port, BootSpeed, &powerOn)) {
+        if (powerOn.Expired()) {
+            rows_.Add("Error:  " + PowerOnWait::ExpiredText(powerOnSeconds_));
+            Warn(title, PowerOnWait::ExpiredText(powerOnSeconds_));
+        }
         return stop_ ? Outcome::Stopped : Outcome::Failed;
+    }
     if (stop_)
         return Outcome::Stopped;
     if (!Reconnect()) {
@@ -298,6 +330,8 @@ SystemRestore::Outcome SystemRestore::SingleUpdate(int ActionIndex, bool Variant
         return Outcome::Stopped;
     if (!Reconnect())
         return noLink();
+    if (RefusedModel(plan.title))
+        return Outcome::Failed;
     if (stop_)
         return Outcome::Stopped;
     if (ActionIndex == UpdateParameters && !CopyParameters(Serial, plan.title))

@@ -35,8 +35,19 @@ class SystemRestore
     // system folder, or "(none avail.)".
     std::vector<std::string> SerialNumbers() const;
 
+    // The model whose system files are installed.
+    static constexpr const char *FilesModel = "MV-31";
+    // Why the installed files must not go into an instrument of Model (a
+    // target name such as "MV-4410"), or empty.
+    static std::string ModelRefusal(const std::string &Model);
+
+    // The boot of the full restore gives up when the unit has not reported
+    // its boot loader this long after "Turn on the unit" (0: waits as long as it takes).
+    void SetPowerOnTimeout(int Seconds) { powerOnSeconds_ = Seconds; }
+
     // Runs action 0..4. Serial is the chosen "SN" name (actions 0 and 2),
-    // Port the boot's port (action 0).
+    // Port the boot's port (action 0). A connected instrument of another
+    // model than FilesModel is refused before anything is written.
     Outcome Run(int ActionIndex, bool VariantB, const std::string &Serial, int Port);
 
     // Between steps the running action ends; a boot in progress is cancelled.
@@ -50,6 +61,7 @@ class SystemRestore
     bool ChooseImage(bool VariantB);
     bool CopyParameters(const std::string &Serial, const std::string &Title);
     bool Reconnect();
+    bool RefusedModel(const std::string &Title);
     bool Script(const char *Row, const char *Script, int Percent, const std::string &Title);
     void Progress(int Percent);
     void Warn(const std::string &Title, const std::string &Text);
@@ -60,4 +72,5 @@ class SystemRestore
     StatusRows rows_;
     bool stop_ = false;
     bool running_ = false;
+    int powerOnSeconds_ = 0;
 };

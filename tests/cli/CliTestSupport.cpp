@@ -24,8 +24,8 @@ Outcome RunProgram(const QString &Program, const QStringList &Args, const QStrin
         return r;
     }
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLatin1(p.readAllStandardOutput());
-    r.err = QString::fromLatin1(p.readAllStandardError());
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
 
@@ -43,8 +43,12 @@ SimInstrument::SimInstrument()
         }
 }
 
-SimInstrument::~SimInstrument()
+SimInstrument::~SimInstrument() { Stop(); }
+
+void SimInstrument::Stop()
 {
+    if (process_.state() == QProcess::NotRunning)
+        return;
     process_.closeWriteChannel(); // the end of its standard input ends it
     if (!process_.waitForFinished(5000)) {
         process_.kill();
@@ -75,7 +79,7 @@ QByteArray ReadText(const QString &Path)
 QJsonDocument Json(const QString &Text)
 {
     QJsonParseError error;
-    return QJsonDocument::fromJson(Text.toLatin1(), &error);
+    return QJsonDocument::fromJson(Text.toUtf8(), &error);
 }
 
 QStringList Lines(const QString &Text)

@@ -19,7 +19,8 @@ struct Outcome {
     QString out, err;
 };
 
-// Runs a program of the program folder (mvat, mvatc) to its end.
+// Runs a program of the program folder (mvat, mvatc) to its end; its output
+// read as UTF-8.
 Outcome RunProgram(const QString &Program, const QStringList &Args, const QString &Folder = MV_BIN_DIR,
                const QStringList &Env = {});
 inline Outcome Mvat(const QStringList &Args) { return RunProgram("mvat", Args); }
@@ -37,6 +38,8 @@ public:
     QString StateDir() const { return dir_.path(); }
     // mvat with --port of this instrument.
     Outcome Mvat(const QStringList &Args) const;
+    // Ends the instrument: its pseudo-terminal goes away.
+    void Stop();
 
 private:
     QTemporaryDir dir_;

@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,40 @@ TEST(MvatPorts, TheRunningEnvironmentIsNamedWhenThePortFails)
     const Outcome r = folder.Mvat({"--port", "1", "info"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("M.V. Atelier is running from " + folder.Path())) << r.err.toStdString();
+}
+
+// Only a live environment is named: not a lock its ended process left, and
+// not other mvat runs failing at the same time (mvat only reads the lock).
+TEST(MvatPorts, NoEnvironmentIsNamedWhenNoneRuns)
+{
+    ProgramFolderCopy folder;
+    WriteText(folder.File("MvAt.ini"), "[PORTS]\r\nPort1=/no/such/tty1\r\n");
+    const Outcome none = folder.Mvat({"--port", "1", "info"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_FALSE(none.err.contains("is running")) << none.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.File("MvAt.lock")));
+
+    QProcess ended;
+    ended.start("/bin/sleep", {"0.2"});
+    ASSERT_TRUE(ended.waitForStarted(10000));
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    WriteText(folder.File("MvAt.lock"), QByteArray::number(pid) + "\nmvatelier\n" +
+                                            QSysInfo::machineHostName().toUtf8() + "\n");
+    const Outcome stale = folder.Mvat({"--port", "1", "info"});
+    EXPECT_FALSE(stale.err.contains("is running")) << stale.err.toStdString();
+    QFile::remove(folder.File("MvAt.lock"));
+
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 6; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(folder.File("mvat"), {"--port", "1", "info"});
+    }
+    for (auto &run : runs) {
+        ASSERT_TRUE(run->waitForFinished(60000));
+        EXPECT_EQ(run->exitCode(), 2);
+        EXPECT_FALSE(run->readAllStandardError().contains("is running"));
+    }
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(Hal, RequestStrings)
         {"SYSTEM.VTRIM", 0.1, ">HN12=0.1"},
         {"SYSTEM.RESET", 123456.75, ">HN13=123456.75"}, // no range: unchanged
         {"SYSTEM.RESET", int64_t(-70000), ">HN13=-70000"},
-        {"DATA.ADDSTRING", std::string("a\"b"), ">HS57=\"a\"b\""}, // inner marks not doubled
+        {"DATA.ADDSTRING", std::string("a\"b\"c"), ">HS57=\"a\"b\"c\""}, // inner marks not doubled
     };
     // The instrument keeps what was set, within its range (checked before the
     // rows below restart it through SYSTEM.RESET).
@@ -147,6 +147,41 @@ TEST_F(Hal, RequestStrings)
     EXPECT_FALSE(hal.DataType);
     EXPECT_EQ(SentBy([&] { hal.HOPget("SYSTEM.SOFTID", &r, 1); }), "?HS1");
     EXPECT_TRUE(hal.DataType);
+}
+
+// A text that would split its packet is refused at once and sends nothing, so
+// the next request still gets its own answer.
+TEST_F(Hal, TextsThatWouldSplitThePacketAreRefused)
+{
+    const std::string delimiter =
+        "The text holds a carriage return, which ends a packet on the link.  Nothing was sent.";
+    const std::string quote =
+        "The text holds an unbalanced quotation mark, which would end the value early.  Nothing was sent.";
+    struct Row {
+        std::string text, error;
+    } rows[] = {
+        {"ab\rcd", delimiter},
+        {"ab\r", delimiter},
+        {"a\"b\"\r?HS2", delimiter},
+        {"ab\"", quote},
+        {"\"\"\"", quote},
+    };
+    for (const Row &row : rows) {
+        FrameLog log;
+        log.Clear();
+        Recorder rec;
+        EXPECT_EQ(hal.HOPsetRefusal("DATA.ADDSTRING", row.text), row.error);
+        hal.HOPset("DATA.ADDSTRING", row.text, &rec, 4);
+        hal.HOPget("SYSTEM.SOFTID", &rec, 5);
+        ASSERT_TRUE(WaitUntil([&] { return rec.Answers.size() >= 2 && Comm().PendingCount() == 0; }));
+        ASSERT_EQ(rec.Answers.size(), 2u);
+        EXPECT_EQ(rec.Answers[0].IDnum, 4);
+        EXPECT_EQ(rec.Answers[0].Error, row.error);
+        EXPECT_EQ(rec.Answers[1].IDnum, 5);
+        EXPECT_EQ(rec.Answers[1].Error, "");
+        EXPECT_EQ(rec.Answers[1].Response.rfind("\"MV-31 System [", 0), 0u) << rec.Answers[1].Response;
+        EXPECT_EQ(log.Sent(), std::vector<std::string>{"?HS1"});
+    }
 }
 
 TEST_F(Hal, ClampsToTheMinimumFirstThenToTheMaximum)
