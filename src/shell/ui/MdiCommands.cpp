@@ -117,6 +117,15 @@ void frmMDI::OpenRecent(int Slot) { OpenProjectFile(Shell().RecentProjects[Slot]
 
 void frmMDI::OpenProjectFile(const std::string &Path) { ::OpenProject(Path); }
 
+namespace
+{
+// A window title as a menu entry shows it: "&" is no mnemonic there.
+QString EscapedForMenu(QString Title)
+{
+    return Title.replace('&', QStringLiteral("&&"));
+}
+} // namespace
+
 void frmMDI::FillWindowList()
 {
     for (QAction *a : windowListActions_) {
@@ -128,7 +137,7 @@ void frmMDI::FillWindowList()
     windowListSeparator_->setVisible(!windows.isEmpty());
     int n = 0;
     for (QMdiSubWindow *w : windows) {
-        QAction *a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(w->windowTitle()));
+        QAction *a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(EscapedForMenu(w->windowTitle())));
         a->setCheckable(true);
         a->setChecked(w == mdi_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
@@ -252,6 +261,8 @@ void frmMDI::OpenControlPanelType(int Type)
 
 void frmMDI::RunCommand(Cmd c)
 {
+    // What the first panel said belongs to the command before: a new one starts afresh.
+    SetStatusTexts("", "*");
     switch (c) {
     case Cmd::NewProject:
         ::NewProject();
