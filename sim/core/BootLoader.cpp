@@ -20,6 +20,7 @@ void BootLoader::Reset()
 {
     loading_ = false;
     records_ = 0;
+    image_.clear();
 }
 
 bool IsTekHexRecord(const std::string &line)
@@ -54,6 +55,7 @@ BootLoader::Result BootLoader::Handle(const std::string &line)
     } else if (line == "CLDP") {
         loading_ = true;
         records_ = 0;
+        image_.clear();
         r.reply = "OK";
     } else if (line == "CRPG") {
         if (loading_ && records_ > 0) {
@@ -66,6 +68,8 @@ BootLoader::Result BootLoader::Handle(const std::string &line)
     } else if (!line.empty() && line[0] == '%') {
         const bool ok = loading_ && IsTekHexRecord(line);
         records_ += ok ? 1 : 0;
+        if (ok && line[3] == '6') // a data record: its data follow the address
+            image_ += line.substr(7 + static_cast<size_t>(HexDigit(line[6])));
         r.reply = ok ? "OK" : "ERR";
     } else {
         r.reply = "ERR";

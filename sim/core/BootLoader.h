@@ -21,10 +21,13 @@ public:
     Result Handle(const std::string &line);
     void Reset();
     int RecordsReceived() const { return records_; }
+    // The data of the records received since CLDP, as hexadecimal digits.
+    const std::string &ImageHex() const { return image_; }
 
 private:
     bool loading_ = false;
     int records_ = 0;
+    std::string image_;
 };
 
 // True when `line` is one well-formed Extended Tektronix hex record with a

@@ -4,6 +4,7 @@
 #include "INIdata.h"
 #include "MiscStuff.h"
 #include "EngineChoice.h"
+#include "ImageVersion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,8 @@ constexpr size_t kMaxPacket = 65536;
 constexpr int64_t kRunBudget = 20000;         // VTP instructions per turn of the loop
 constexpr uint64_t kPropertySaveUs = 500'000; // property values are saved at most this often
 constexpr size_t kMaxPendingOutput = 1 << 20; // a full transmit buffer drops further answers
+constexpr uint32_t kSystemAppFile = 0x10000;  // the primary system application
+constexpr uint32_t kAppCodeItem = 10;         // its code, as the image's bytes
 
 std::string FlashPath(const std::string &dir) { return (std::filesystem::path(dir) / "flash.bin").string(); }
 std::string PropertiesPath(const std::string &dir)
@@ -109,9 +112,23 @@ void Instrument::Flush()
         props_.ClearDirty();
 }
 
-void Instrument::EnterApplication()
+std::string Instrument::RunningVersion() const
+{
+    return appVersion_.empty() ? opt_.target.ReportedVersion() : appVersion_;
+}
+
+void Instrument::EnterApplication(bool fromBoot)
 {
     mode_ = Mode::Application;
+    if (fromBoot) {
+        appVersion_ = ImageVersion(BytesOfHex(boot_.ImageHex()), opt_.target.name);
+    } else {
+        appVersion_.clear();
+        if (const auto items = ReadFileItems(flash_.Bytes(), Geometry(), kSystemAppFile))
+            for (const FlashItem &item : *items)
+                if (item.id == kAppCodeItem)
+                    appVersion_ = ImageVersion(BytesOfHex(ItemText(item)), opt_.target.name);
+    }
     const SimTarget &t = opt_.target;
     line_.SetBaud(t.bauds.empty() ? 9600 : t.bauds[static_cast<size_t>(t.initSpeed)]);
     packet_.clear();
@@ -249,7 +266,7 @@ void Instrument::HandleBootLine(const std::string &line, uint64_t nowUs)
     if (r.speedIndex >= 0)
         line_.SetBaud(BootLoader::Baud(r.speedIndex));
     if (r.run)
-        EnterApplication();
+        EnterApplication(true);
 }
 
 } // namespace mvsim

@@ -70,6 +70,10 @@ public:
     enum class Mode { Application, Restarting, BootWindow, BootLoader };
     Mode CurrentMode() const { return mode_; }
     const SimTarget &Target() const { return opt_.target; }
+    // The version of the application that runs: the one its image names (the
+    // flash's system application, or the image the boot loader ran), else the
+    // target's version plus 0.10.
+    std::string RunningVersion() const;
     const NorFlash &Flash() const { return flash_; }
     PropertyStore &Properties() { return props_; }
     FlashGeometry Geometry() const;
@@ -86,7 +90,8 @@ private:
     void Answer(std::string reply, uint64_t nowUs);
     void ProcessBytes(const std::string &bytes, uint64_t nowUs);
     void HandleBootLine(const std::string &line, uint64_t nowUs);
-    void EnterApplication();
+    // fromBoot: the image the boot loader received runs, not the flash's.
+    void EnterApplication(bool fromBoot = false);
     std::optional<std::string> HandleQuery(const std::string &request);
     std::optional<std::string> HandleSet(const std::string &request, uint64_t nowUs);
     std::optional<std::string> HandleFlash(const std::string &request);
@@ -117,6 +122,7 @@ private:
     int restartRequest_ = 0; // a program wrote the restart property: 1 restart, 2 into the boot loader
     std::string packet_;
     std::vector<FlashItem> itemCache_;
+    std::string appVersion_; // named by the running image; empty when it names none
     std::unique_ptr<TypeBehaviour> behaviour_; // the type's readings and write effects
 };
 

@@ -24,7 +24,7 @@ std::string Instrument::SpecialText(const std::string &name, bool &found)
     found = true;
     char text[64];
     if (name == "SYSTEM.SOFTID")
-        return t.name + " System [" + t.ReportedVersion() + "]";
+        return t.name + " System [" + RunningVersion() + "]";
     if (name == "SYSTEM.HALID") {
         std::snprintf(text, sizeof text, "HAL [%d.1]", std::max(1, static_cast<int>(std::ceil(t.hopVrs))));
         return text;

@@ -28,7 +28,7 @@ std::optional<std::string> Instrument::Handle(const std::string &request, uint64
         return reply;
     }
     if (!t.nameQuery.empty() && request == t.nameQuery)
-        return QuoteText(t.name + " Sim [" + t.ReportedVersion() + "]");
+        return QuoteText(t.name + " Sim [" + RunningVersion() + "]");
     for (size_t n = 0; n < t.speedCmds.size(); ++n) {
         if (!t.speedCmds[n].empty() && request == t.speedCmds[n]) {
             line_.SetBaud(t.bauds[n]); // no answer; the new speed holds from the next byte

@@ -130,8 +130,13 @@ int Load(CliContext &Context)
     CliDevice device(Context.ProgramFolder);
     if (const int status = device.Connect(Context.Options))
         return status;
-    if (!DeviceVersionAtLeast(device.Record.SoftwareVersion, record.Version)) {
-        std::cerr << "Incompatible Versions: " << IncompatibleVersionsMessage() << '\n';
+    const int target = device.Record.TargetIndex;
+    const std::string model =
+        target >= 0 && target < static_cast<int>(device.Targets.size()) ? device.Targets[target].Name : "";
+    if (const DeviceFit fit =
+            CheckDeviceFit(model, device.Record.SoftwareVersion, record.Target, record.Version);
+        !fit.Ok()) {
+        std::cerr << fit.Title << ": " << fit.Message << '\n';
         return CliStatus::Failed;
     }
     std::cerr << "Load Program..." << '\n';

@@ -103,9 +103,12 @@ int WatchList::Answer(int32_t IDnum, const std::string &ResponseStr, const std::
 
 std::string WatchAddResult(const std::string &Typed, const std::vector<std::string> &PropertyNames)
 {
-    const std::string wanted = UpperText(Typed);
-    for (size_t i = 0; i < PropertyNames.size(); ++i)
-        if (UpperText(WatchList::PropertyLabel(PropertyNames[i])) == wanted)
-            return PropertyNames[i] + "|?HN" + std::to_string(i + 1);
+    const std::string wanted = UpperText(TrimBlanks(Typed));
+    for (size_t i = 0; i < PropertyNames.size(); ++i) {
+        const std::string &name = PropertyNames[i];
+        if (!name.empty() &&
+            (UpperText(WatchList::PropertyLabel(name)) == wanted || UpperText(name) == wanted))
+            return name + "|?HN" + std::to_string(i + 1);
+    }
     return Typed + "|" + Typed;
 }

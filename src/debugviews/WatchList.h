@@ -68,7 +68,8 @@ class WatchList
 };
 
 // The add dialog's result for the text typed or chosen in its combo box: the
-// offered "Property: NAME" entry (compared without regard to case) gives
-// "NAME|?HNi" for the property's 1-based index i; any other text gives
-// "text|text".
+// offered "Property: NAME" entry or the property's name alone (compared
+// without regard to case or surrounding blanks) gives "NAME|?HNi" for the
+// property's 1-based index i; any other text gives "text|text". An empty name
+// in PropertyNames stands for a property that is not offered.
 std::string WatchAddResult(const std::string &Typed, const std::vector<std::string> &PropertyNames);

@@ -1,5 +1,7 @@
 #include "ExplorerProperties.h"
 #include "DeviceConnection.h"
+#include "ExplorerTree.h"
+#include "FlashItem.h"
 #include "FlashItemText.h"
 
 #include <cstdio>
@@ -54,5 +56,9 @@ PropertyTexts FilePropertyTexts(const FileFacts &File)
         "File Length:               " + std::to_string(File.Length) + "  Bytes",
         "File Flash Address:    " + std::to_string(File.Address),
     };
+    // The number the tree shows beside the title, in the same decimal form.
+    if ((File.FileID & FileIdProgram) == FileIdProgram)
+        t.Lines.insert(t.Lines.begin() + 4,
+                       "Program Number:         " + std::to_string(ProgramNumberOf(File.FileID)));
     return t;
 }

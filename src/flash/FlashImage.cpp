@@ -44,22 +44,6 @@ void PutWordBack(std::vector<uint8_t> &Out, uint32_t Value)
         Out.push_back(static_cast<uint8_t>(Value >> (8 * i)));
 }
 
-std::string ItemProblem(const FlashItem &Item)
-{
-    const std::string which = "Unable to save file: item " + std::to_string(Item.ItemID);
-    if (Item.ItemType < ItemInteger || Item.ItemType > ItemBinary)
-        return which + " has the invalid type " + std::to_string(Item.ItemType) + ".";
-    int32_t number = 0;
-    if (Item.ItemType == ItemInteger && !ParseItemInteger(Item.ItemData, number))
-        return which + " is an Integer item whose data is not a number.";
-    bool lengthFits = Item.ItemType == ItemInteger     ? Item.ItemLength == 4
-                      : Item.ItemType == ItemBigString ? Item.ItemLength >= 1
-                                                       : Item.ItemLength >= 0;
-    if (!lengthFits)
-        return which + " has a length that does not suit its type.";
-    return {};
-}
-
 std::string Corrupted(const std::string &Detail)
 {
     return "The flash file is corrupted (" + Detail + ").";
@@ -103,6 +87,22 @@ bool ItemHeader(std::span<const uint8_t> Image, size_t Pos, int32_t &Id, int32_t
     return true;
 }
 } // namespace
+
+std::string ItemProblem(const FlashItem &Item)
+{
+    const std::string which = "Unable to save file: item " + std::to_string(Item.ItemID);
+    if (Item.ItemType < ItemInteger || Item.ItemType > ItemBinary)
+        return which + " has the invalid type " + std::to_string(Item.ItemType) + ".";
+    int32_t number = 0;
+    if (Item.ItemType == ItemInteger && !ParseItemInteger(Item.ItemData, number))
+        return which + " is an Integer item whose data is not a number.";
+    bool lengthFits = Item.ItemType == ItemInteger     ? Item.ItemLength == 4
+                      : Item.ItemType == ItemBigString ? Item.ItemLength >= 1
+                                                       : Item.ItemLength >= 0;
+    if (!lengthFits)
+        return which + " has a length that does not suit its type.";
+    return {};
+}
 
 int64_t FileImageSize(const std::vector<FlashItem> &Items)
 {

@@ -12,6 +12,11 @@
 // 4 + the sum over items in use of (12 + ItemLength).
 int64_t FileImageSize(const std::vector<FlashItem> &Items);
 
+// Why an item in use cannot be written (a type outside 1..5, an Integer item
+// that is no 32-bit number, a length that does not suit its type); empty when
+// it can.
+std::string ItemProblem(const FlashItem &Item);
+
 // The image of the items in use, in list order. Fails with Error, and builds
 // nothing, when an item cannot be written: a type outside 1..5, an Integer
 // item that is no number, a length that does not suit its type.

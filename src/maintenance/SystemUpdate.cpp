@@ -12,6 +12,7 @@
 #include "clsMain.h"
 #include "frmComm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,6 +24,24 @@ constexpr uint32_t RebootPauseMs = 3000;
 constexpr const char *ErrorTitle = "Error in Updating System Files";
 constexpr const char *AppTitle = "Primary MV-31 Application Program";
 constexpr int32_t FirstUserProgram = 0x3000A, LastUserProgram = 0x3FFFE;
+
+// Moves an existing working folder aside under its name and a time stamp
+// ("-yyyyMMdd-hhmmss", "-2" and on when taken): after a failed or halted update
+// it may hold the only copies of the instrument's files. The new name, or
+// empty when it could not be moved.
+std::string MoveAside(const std::string &Folder)
+{
+    QString path = QString::fromLocal8Bit(Folder.c_str());
+    while (path.endsWith('/') || path.endsWith('\\'))
+        path.chop(1);
+    const QString stamped = path + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-hhmmss"));
+    QString target = stamped;
+    for (int n = 2; QFileInfo::exists(target) && n < 100; ++n)
+        target = stamped + '-' + QString::number(n);
+    if (QFileInfo::exists(target) || !QDir().rename(path, target))
+        return {};
+    return QFileInfo(target).fileName().toLocal8Bit().toStdString();
+}
 } // namespace
 
 SystemUpdate::SystemUpdate(MaintenanceSession &Session, MaintenanceUi *Ui) : s_(Session), ui_(Ui), rows_(Ui) {}
@@ -42,13 +61,19 @@ std::string SystemUpdate::MinutesText(double Minutes)
     return text;
 }
 
+void SystemUpdate::ReadCurrentVersion()
+{
+    const DeviceConnection &record = s_.Main.Record();
+    version_ = DeviceVersion(record.SoftwareVersion);
+    current_ = "  " + record.Name + " [" + VersionText(version_) + "]";
+}
+
 bool SystemUpdate::Load()
 {
     const DeviceConnection &record = s_.Main.Record();
-    const double version = DeviceVersion(record.SoftwareVersion);
-    current_ = "  " + record.Name + " [" + VersionText(version) + "]";
+    ReadCurrentVersion();
     updateTo_.clear();
-    if (ChooseUpdateImage(ReadAppVersions(s_.SystemFolder() + "appver.dat"), record.Name, version, image_)) {
+    if (ChooseUpdateImage(ReadAppVersions(s_.SystemFolder() + "appver.dat"), record.Name, version_, image_)) {
         updateTo_ = "  " + record.Name + " [" + VersionText(image_.Version) + "]";
         return true;
     }
@@ -171,9 +196,22 @@ SystemUpdate::Outcome SystemUpdate::Procedure()
     // 2. working folder
     work_ = s_.WorkSystemFolder() + "Temp" + record.SerialNumber + "/";
     rows_.Add("Create temporary directory for files...");
+    std::string kept;
+    if (QFileInfo::exists(QString::fromLocal8Bit(work_.c_str()))) {
+        kept = MoveAside(work_);
+        if (kept.empty()) {
+            const std::string folder = work_;
+            work_.clear(); // its files stay as they are, Error.txt included
+            return Unexpected("The folder " + folder +
+                              " holds the files of an earlier update and cannot be moved aside.  Move or "
+                              "rename it, then update again.");
+        }
+    }
     if (!QDir().mkpath(QString::fromLocal8Bit(work_.c_str())))
         return Unexpected("Unable to create the folder " + work_);
     rows_.Append("Done.");
+    if (!kept.empty())
+        rows_.Add("  The files of an earlier update were kept in " + kept + ".");
     if (Halted())
         return Outcome::Halted;
 
@@ -286,6 +324,7 @@ SystemUpdate::Outcome SystemUpdate::Procedure()
     MaintenanceStep::Reboot(s_, RebootPauseMs);
     if (!MaintenanceStep::Reconnect(s_, 0))
         return Fail("Error:  Unable to establish communications.");
+    ReadCurrentVersion(); // the restarted instrument's
     rows_.Append("Done.");
     if (Halted())
         return Outcome::Halted;

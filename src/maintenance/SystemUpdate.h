@@ -23,6 +23,9 @@ class SystemUpdate
     bool Load();
     const std::string &CurrentText() const { return current_; }
     const std::string &UpdateToText() const { return updateTo_; }
+    // Whether the chosen image is newer than what the instrument reports (after
+    // a completed update: the version read once it restarted).
+    bool ImageIsNewer() const { return image_.Version > version_; }
 
     Outcome Run();
     // Asks at the next step boundary whether to halt.
@@ -46,12 +49,14 @@ class SystemUpdate
     bool FlashReady(Outcome &Result);
     bool FlashOk(bool Ok, Outcome &Result);
     bool WriteErrorFile(const std::string &Path);
+    void ReadCurrentVersion();
 
     MaintenanceSession &s_;
     MaintenanceUi *ui_;
     StatusRows rows_;
     AppVersionEntry image_;
     std::string current_, updateTo_, work_;
+    double version_ = 0;
     bool stop_ = false;
     bool running_ = false;
 };

@@ -1,6 +1,7 @@
 #include "DeviceVersion.h"
 
 #include "LeadingNumber.h"
+#include "MiscStuff.h"
 
 std::string DeviceVersionText(std::string_view SoftwareId)
 {
@@ -22,4 +23,19 @@ std::string IncompatibleVersionsMessage()
 {
     return "Operation Canceled.\n\nThe version of the connected device is less than the target version for this "
            "project.  Verify the correct project setting by selecting the [VIEW] [PROJECT SETTINGS] menu command.";
+}
+
+DeviceFit CheckDeviceFit(std::string_view DeviceModel, std::string_view SoftwareId,
+                         std::string_view ProjectTarget, std::string_view ProjectVersion)
+{
+    const std::string device = TrimBlanks(DeviceModel), target = TrimBlanks(ProjectTarget);
+    if (!device.empty() && UpperText(device) != UpperText(target))
+        return {
+            "Incompatible Device",
+            "Operation Canceled.\n\nThe connected device is an " + device + ", but this project is for the " +
+                target + ".  Connect the " + target +
+                " or verify the project setting by selecting the [VIEW] [PROJECT SETTINGS] menu command."};
+    if (!DeviceVersionAtLeast(SoftwareId, ProjectVersion))
+        return {"Incompatible Versions", IncompatibleVersionsMessage()};
+    return {};
 }

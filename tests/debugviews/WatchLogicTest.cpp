@@ -15,14 +15,18 @@ namespace {
 
 TEST(WatchList, AddsTypedQueriesAndOfferedProperties)
 {
-    const std::vector<std::string> names = {"TONEA.FREQ", "TONEA.LEVEL", "MEASURE.LEVEL"};
+    const std::vector<std::string> names = {"TONEA.FREQ", "TONEA.LEVEL", "MEASURE.LEVEL", ""};
     struct Case {
         const char *typed, *result;
     } cases[] = {
         {"?VN100", "?VN100|?VN100"},
         {"property: tonea.freq", "TONEA.FREQ|?HN1"},
         {"Property: MEASURE.LEVEL", "MEASURE.LEVEL|?HN3"},
-        {"TONEA.FREQ", "TONEA.FREQ|TONEA.FREQ"}, // without the prefix it is a query
+        {"TONEA.FREQ", "TONEA.FREQ|?HN1"}, // the name alone is the property too
+        {" tonea.level ", "TONEA.LEVEL|?HN2"},
+        {"TONEA", "TONEA|TONEA"},
+        {"WRITE.ONLY", "WRITE.ONLY|WRITE.ONLY"}, // not offered: its slot is empty
+        {"Property: ", "Property: |Property: "},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WatchAddResult(c.typed, names), c.result) << c.typed;

@@ -4,19 +4,25 @@
 #include "LeadingNumber.h"
 #include "ProjectFile.h"
 #include "ProjectRecord.h"
+#include "ShellWindow.h"
 #include "SimSession.h"
 #include "WatchState.h"
 #include "frmPlot.h"
 #include "frmWatch.h"
 #include "frmWatchAdd.h"
 
+#include <QApplication>
+#include <QChart>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineSeries>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
-#include <QChart>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +157,26 @@ TEST_F(WatchWindow, ButtonsFollowTheListAndTheAddDialogOffersProperties)
     const std::string result = dialog.Result();
     EXPECT_EQ(result.substr(0, result.find('|')), "TONEA.FREQ");
     EXPECT_EQ(result.substr(result.find('|'), 4), "|?HN");
+
+    // A typed property name is the property; write-only properties are not offered.
+    struct Case {
+        const char *typed, *result;
+    } cases[] = {{" tonea.freq", "TONEA.FREQ|?HN36"},
+                 {"Property: DATA.CLEAR", "Property: DATA.CLEAR|Property: DATA.CLEAR"}};
+    for (const Case &c : cases) {
+        frmWatchAdd typed(&s.HAL);
+        EXPECT_LT(typed.Combo()->findText("Property: DATA.CLEAR"), 0);
+        EXPECT_LT(typed.Combo()->findText("Property: SYSTEM.RESTART"), 0);
+        typed.Combo()->setEditText(c.typed);
+        typed.AddClicked();
+        EXPECT_EQ(typed.Result(), c.result);
+    }
+    frmWatchAdd canceled(&s.HAL);
+    canceled.Combo()->setEditText("?VN100");
+    canceled.show();
+    canceled.findChild<QPushButton *>("cmdCancel")->click();
+    EXPECT_EQ(canceled.result(), QDialog::Rejected);
+    EXPECT_EQ(canceled.Result(), "");
 }
 
 TEST_F(WatchWindow, TheListSurvivesSavingAndReopeningTheProject)
@@ -215,6 +241,35 @@ TEST_F(WatchWindow, ThePlotReceivesSamplesAndTheCsvHoldsThem)
     EXPECT_EQ(lines[0], "Time,Seconds,Entry,Value");
     EXPECT_TRUE(lines[1].contains(",?GN1@2,")) << lines[1].toStdString();
     EXPECT_FALSE(lines.join('\n').contains("text"));
+}
+
+// A file written is confirmed in the first panel, and the next save dialog
+// starts in its folder.
+TEST_F(WatchWindow, ExportConfirmsThePathAndTheNextDialogStartsThere)
+{
+    SetMainWindow(s.Mdi.get());
+    Add("?GN1@2|?GN1@2");
+    w->PlotClicked();
+    frmPlot *plot = w->Plot();
+    ASSERT_NE(plot, nullptr);
+    const QString folder = QString::fromStdString(s.Folder()) + "/exports";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString csv = folder + "/plot.csv";
+    plot->ExportClicked(csv);
+    EXPECT_EQ(s.Mdi->PanelText(1), "CSV exported to " + QDir::toNativeSeparators(csv));
+    QString start;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            start = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    timer.start(10);
+    plot->ExportClicked(QString());
+    timer.stop();
+    EXPECT_EQ(QFileInfo(start).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+    SetMainWindow(nullptr);
 }
 
 } // namespace

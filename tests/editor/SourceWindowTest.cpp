@@ -226,6 +226,19 @@ TEST_F(SourceWindowTest, CompilerErrorsMarkTheirLinesInTheShownFile)
     EXPECT_FALSE(window->Editor()->HasErrorMark(1));
 }
 
+// Editing a marked line takes its marker away; the markers of other lines stay.
+TEST_F(SourceWindowTest, EditingAMarkedLineClearsItsMarker)
+{
+    window->MarkErrors({{"main.src", 2}, {"main.src", 3}});
+    window->Editor()->setCursorPosition(1, 4); // line 2, before "X"
+    Type("Y");
+    EXPECT_FALSE(window->Editor()->HasErrorMark(2));
+    EXPECT_TRUE(window->Editor()->HasErrorMark(3));
+    window->Editor()->setCursorPosition(2, 0);
+    QTest::keyClick(window->Editor(), Qt::Key_Delete);
+    EXPECT_FALSE(window->Editor()->HasErrorMark(3));
+}
+
 TEST_F(SourceWindowTest, ClosingAsksToSaveTypedText)
 {
     Type("Q");
@@ -376,6 +389,20 @@ TEST_F(InstantHelpTest, TypingHighlightsTheBestEntryAndShowsProperties)
     EXPECT_EQ(window.Editor()->Text8(), "x = tonea.FREQ ");
     EXPECT_FALSE(window.Help()->PropertiesShown());
     EXPECT_TRUE(window.IsFileChanged());
+}
+
+// A word that only shares a prefix with an entry leaves nothing selected and no help shown.
+TEST_F(InstantHelpTest, AWordNoEntryBeginsWithSelectsNothing)
+{
+    QTest::keyClicks(window.Editor(), "tog");
+    ASSERT_EQ(HighlightedText(), "TOGGLE");
+    QTest::keyClicks(window.Editor(), "x");
+    EXPECT_EQ(HighlightedText(), "");
+    EXPECT_TRUE(window.Help()->CommandList()->selectedItems().isEmpty());
+    EXPECT_EQ(window.Help()->CommandList()->currentItem(), nullptr);
+    EXPECT_EQ(window.Help()->HelpText()->toPlainText(), "");
+    QTest::keyClick(window.Editor(), Qt::Key_Tab); // nothing to complete
+    EXPECT_EQ(window.Editor()->Text8(), "togx\t");
 }
 
 TEST_F(InstantHelpTest, TabCompletesACommandAndBlankEndsTheWord)

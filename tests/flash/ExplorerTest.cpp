@@ -312,8 +312,12 @@ TEST(Explorer, PropertiesOfRootAndFiles)
     };
     const Case cases[] = {
         {"Root", "Device:      ", "Flash Memory Size:         1048576  Bytes", true},
-        {Key(0x30000 + 504), "File Title:       User Program 504", "Source File:              U504.src", false},
-        {Key(0x30000 + 504), "File Title:       User Program 504", "File Identifier:            301F8", false},
+        {Key(0x30000 + 504), "File Title:       User Program 504", "Source File:              U504.src",
+         false},
+        {Key(0x30000 + 504), "File Title:       User Program 504", "File Identifier:            301F8",
+         false},
+        // the program number as the tree shows it beside the title
+        {Key(0x30000 + 504), "File Title:       User Program 504", "Program Number:         504", false},
         {Key(0x20000), "File Title:       Unit Parameter Data", "Item 0000:      Unit Parameter Data", false},
     };
     ExplorerSim x;

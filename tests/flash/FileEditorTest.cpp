@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -173,6 +174,93 @@ TEST(FileEditor, SavesThatCannotBeWrittenWriteNothingAndSayWhy)
         s.Click("cmdSave");
         EXPECT_TRUE(s.editor->Message().isEmpty()) << s.editor->Message().toStdString();
     }
+}
+
+// Closing with unsaved edits asks Save, Discard or Cancel; without edits it closes at once.
+TEST(FileEditor, ClosingWithUnsavedEditsAsks)
+{
+    {
+        EditorSim s;
+        s.Click("cmdClose");
+        EXPECT_FALSE(s.editor->isVisible());
+    }
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool closed;
+        const char *titleInFlash;
+    };
+    const Case cases[] = {{QMessageBox::Save, true, "Edited Title"},
+                          {QMessageBox::Discard, true, "User Program 506"},
+                          {QMessageBox::Cancel, false, "User Program 506"}};
+    for (const Case &c : cases) {
+        EditorSim s;
+        ASSERT_TRUE(SelectItem(*s.editor, 0));
+        AnswerItemDialog(2, "Edited Title");
+        s.Click("cmdItems0");
+        ASSERT_TRUE(s.editor->Modified());
+        QString question;
+        OnNextDialog("SaveChanges", [&](QWidget *d) {
+            auto *box = static_cast<QMessageBox *>(d);
+            question = box->windowTitle() + "|" + box->text();
+            box->button(c.answer)->click();
+        });
+        s.Click("cmdClose");
+        EXPECT_TRUE(question.startsWith("Save File|")) << question.toStdString();
+        EXPECT_EQ(s.editor->isVisible(), !c.closed) << c.answer;
+        std::vector<FlashItem> after;
+        ASSERT_TRUE(s.x.ReadBack(File, after));
+        EXPECT_EQ(Find(after, 0)->ItemData, c.titleInFlash) << c.answer;
+    }
+}
+
+// A value that cannot be written is marked as it is typed and when the item is
+// stored, and stops the save before the question; Cancel stores nothing.
+TEST(FileEditor, UnwritableValueIsMarkedAtOnceAndBlocksTheSave)
+{
+    EditorSim s;
+    const auto image = s.x.sim.FlashImage();
+    ASSERT_TRUE(SelectItem(*s.editor, 0));
+    QString typedProblem;
+    OnNextDialog("frmFileItemEditor", [&](QWidget *d) {
+        d->findChild<QComboBox *>("cmbType")->setCurrentIndex(0);
+        d->findChild<QLineEdit *>("txtSmallContents")->setText("12abc");
+        if (d->findChild<QLabel *>("labProblem")->isVisible())
+            typedProblem = d->findChild<QLabel *>("labProblem")->text();
+        d->findChild<QPushButton *>("cmdOK")->click();
+    });
+    s.Click("cmdItems0");
+    EXPECT_EQ(typedProblem, "Unable to save file: item 0 is an Integer item whose data is not a number.");
+    EXPECT_EQ(s.editor->Message(), "Error:  " + typedProblem);
+    EXPECT_EQ(Items(*s.editor)->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+    {
+        BoxAnswerer yes(true);
+        s.Click("cmdSave");
+        EXPECT_TRUE(yes.Seen.empty()) << yes.Seen[0].Text;
+    }
+    EXPECT_EQ(s.editor->Message(), "Error:  " + typedProblem);
+    EXPECT_EQ(s.x.sim.FlashImage(), image);
+
+    // Cancel in the item dialog leaves the item as it was.
+    ASSERT_TRUE(SelectItem(*s.editor, 1));
+    OnNextDialog("frmFileItemEditor", [](QWidget *d) {
+        d->findChild<QLineEdit *>("txtSmallContents")->setText("changed");
+        d->findChild<QPushButton *>("cmdCancel")->click();
+    });
+    s.Click("cmdItems0");
+    EXPECT_EQ(Find(s.x.sim.ffs.Items(), 1)->ItemData, "U506.src");
+
+    // A number clears the mark and the message; the save goes on to its question.
+    ASSERT_TRUE(SelectItem(*s.editor, 0));
+    AnswerItemDialog(0, "12");
+    s.Click("cmdItems0");
+    EXPECT_TRUE(s.editor->Message().isEmpty()) << s.editor->Message().toStdString();
+    EXPECT_NE(Items(*s.editor)->topLevelItem(0)->foreground(0).color(), QColor(Qt::red));
+    BoxAnswerer yes(true);
+    s.Click("cmdSave");
+    EXPECT_EQ(yes.Seen.size(), 1u);
+    std::vector<FlashItem> after;
+    ASSERT_TRUE(s.x.ReadBack(File, after));
+    EXPECT_EQ(Find(after, 0)->ItemData, "12");
 }
 
 TEST(FileEditor, EmptyListMakesTheItemButtonsDoNothing)

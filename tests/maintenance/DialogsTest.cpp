@@ -199,5 +199,8 @@ TEST(UpdateDialog, ShowsTheVersionsAndUpdates)
     EXPECT_EQ(rows.back(), "File Update Complete.");
     EXPECT_TRUE(rows.contains("Write Unit Parameter Data File...Done."));
     EXPECT_EQ(dialog.windowTitle(), "Update System Files");
-    EXPECT_TRUE(update->isEnabled());
+    // The restarted instrument's version; the image it now runs is not offered again.
+    EXPECT_EQ(Find<QLabel>(dialog, "labCurrent")->text(), "  MV-31 Sim [4.20]");
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(dialog, "cmdClose")->isEnabled());
 }

@@ -12,7 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -300,6 +302,10 @@ TEST(SystemUpdate, KeepsUserProgramsAndUnitParameters)
     EXPECT_EQ(update.Rows().Rows().back(), "File Update Complete.");
     EXPECT_FALSE(QDir(QString::fromStdString(update.WorkingFolder())).exists());
     EXPECT_TRUE(t.sim.comm.ConnectStatus());
+    // the restarted instrument runs the new image and says so
+    EXPECT_EQ(t.sim.record.SoftwareVersion, "MV-31 System [4.20]");
+    EXPECT_EQ(update.CurrentText(), "  MV-31 Sim [4.20]");
+    EXPECT_FALSE(update.ImageIsNewer());
 
     const auto after = FlashFiles(t.sim);
     std::string ids;
@@ -427,4 +433,43 @@ TEST(SystemRestore, AFailedFullRestoreSaysWhatToDoAndRunsAgain)
     EXPECT_EQ(restore.Run(SystemRestore::FullRestore, true, "SN000001", 1), SystemRestore::Outcome::Done);
     EXPECT_TRUE(ui.Boxes.empty());
     ExpectFactoryFiles(t.sim, "SN000001");
+}
+
+// An earlier run's working folder may hold the only copies of the user's files:
+// it is moved aside whole, and none of its programs comes back into the flash.
+TEST(SystemUpdate, AnEarlierWorkingFolderIsKeptAsideAndNotWrittenBack)
+{
+    Session t;
+    ASSERT_TRUE(t.sim.Connect());
+    const std::string earlier = t.sim.SystemFolder() + "TempSN000001/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(earlier)));
+    const std::string params = "131072\r\n1\r\n21,-1,2,7\r\n7.7777\r\n";
+    const std::string program = "196807\r\n1\r\n0,-1,3,8\r\nDeleted\r\n";
+    WriteText(earlier + "UPDF.apf", params);
+    WriteText(earlier + "upf_199.apf", program);
+    WriteText(earlier + "Error.txt", "earlier rows\r\n");
+
+    FakeUi ui;
+    SystemUpdate update(t.s, &ui);
+    ASSERT_TRUE(update.Load());
+    ASSERT_EQ(update.Run(), SystemUpdate::Outcome::Done) << update.Rows().Rows().back();
+
+    const QStringList kept =
+        QDir(QString::fromStdString(t.sim.SystemFolder()))
+            .entryList({QStringLiteral("TempSN000001-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression("^TempSN000001-\\d{8}-\\d{6}$").match(kept[0]).hasMatch())
+        << kept[0].toStdString();
+    const std::string aside = t.sim.SystemFolder() + kept[0].toStdString() + "/";
+    EXPECT_EQ(ReadText(aside + "UPDF.apf"), params);
+    EXPECT_EQ(ReadText(aside + "upf_199.apf"), program);
+    EXPECT_EQ(ReadText(aside + "Error.txt"), "earlier rows\r\n");
+    const std::vector<std::string> &rows = update.Rows().Rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(),
+                        "  The files of an earlier update were kept in " + kept[0].toStdString() + "."),
+              rows.end());
+
+    const auto after = FlashFiles(t.sim);
+    EXPECT_EQ(after.count(0x30000 + 199), 0u);
+    EXPECT_NE(Item(after.at(0x20000), 21)->ItemData, "7.7777");
 }

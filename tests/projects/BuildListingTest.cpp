@@ -50,6 +50,33 @@ TEST(DeviceVersion, ComparesTheBracketedVersion)
     }
 }
 
+// A project for another model is refused naming both models, whatever the
+// versions; the version check holds for the same model and an unknown one.
+TEST(DeviceVersion, ModelIsCheckedBeforeTheVersion)
+{
+    struct Case {
+        const char *Model, *SoftId, *Target, *Version, *Title;
+    } cases[] = {
+        {"MV-4410", "MV-4410 System [2.20]", "MV-31", "4.00", "Incompatible Device"},
+        {"MV-6620", "MV-6620 System [9.10]", "MV-31", "4.00", "Incompatible Device"},
+        {"MV-31", "MV-31 System [3.30]", "MV-31", "4.00", "Incompatible Versions"},
+        {"", "(unknown)", "MV-31", "4.00", "Incompatible Versions"},
+        {"mv-31 ", "MV-31 System [4.10]", "MV-31", "4.00", ""},
+        {"", "MV-31 System [4.10]", "MV-31", "4.00", ""},
+    };
+    for (const Case &c : cases) {
+        const DeviceFit fit = CheckDeviceFit(c.Model, c.SoftId, c.Target, c.Version);
+        EXPECT_EQ(fit.Title, c.Title) << c.Model << " " << c.SoftId;
+        EXPECT_EQ(fit.Ok(), *c.Title == 0) << c.Model;
+        if (std::string(c.Title) == "Incompatible Device") {
+            EXPECT_NE(fit.Message.find(c.Model), std::string::npos) << fit.Message;
+            EXPECT_NE(fit.Message.find(c.Target), std::string::npos) << fit.Message;
+        }
+        if (std::string(c.Title) == "Incompatible Versions")
+            EXPECT_EQ(fit.Message, IncompatibleVersionsMessage());
+    }
+}
+
 TEST(ProgramActions, StepsOfEachAction)
 {
     using S = ProgramStep;

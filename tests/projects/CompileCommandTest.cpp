@@ -86,7 +86,7 @@ TEST_F(CompileCommandTest, CompileErrorsAreListedAndLeaveNoFlashFile)
     Compile(0);
     EXPECT_FALSE(fs::exists(ApfFilePath(Project())));
     ASSERT_EQ(statusList.size(), 2u);
-    EXPECT_EQ(statusList[0], "Compiling...Done");
+    EXPECT_EQ(statusList[0], "Compiling...1 Error."); // not "Done" above an error
     EXPECT_EQ(statusList[1].rfind("Line:  0002,  Error:  ", 0), 0u) << statusList[1];
     EXPECT_NE(statusList[1].find("  -  Source: tick.src"), std::string::npos) << statusList[1];
     EXPECT_EQ(shell.Panel1, "Compiler Errors");
@@ -100,6 +100,7 @@ TEST_F(CompileCommandTest, ContinueModeListsEveryError)
     prog.Write("projects/standard/counter/tick.src", "SUB TICK(NUMERIC S)\r\n    Q = 1\r\n    R = 2\r\nEND SUB\r\n");
     Compile(0);
     ASSERT_EQ(statusList.size(), 3u);
+    EXPECT_EQ(statusList[0], "Compiling...2 Errors.");
     EXPECT_EQ(statusList[1].rfind("Line:  0002,  Error:  1031", 0), 0u) << statusList[1];
     EXPECT_EQ(statusList[2].rfind("Line:  0003,  Error:  1031", 0), 0u) << statusList[2];
 }

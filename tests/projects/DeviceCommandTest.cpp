@@ -5,6 +5,7 @@
 #include "DeviceUi.h"
 #include "FakeShellWindow.h"
 #include "InputSocketTarget.h"
+#include "ProgramActions.h"
 #include "ProgramFolder.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
@@ -120,6 +121,38 @@ protected:
     Query query;
     std::vector<std::string> statusList;
 };
+
+// A program for another model, or a newer version, is not loaded; the first
+// panel says so instead of an earlier "Done".
+TEST_F(DeviceCommandTest, ARefusedLoadNamesTheModelsAndLeavesNoDone)
+{
+    ASSERT_TRUE(comm.ConnectStatus()) << record.ErrorText;
+    Compile(0);
+    ASSERT_EQ(statusList.at(0), "Compiling...No Errors.");
+    struct Case {
+        const char *Target, *Version, *Title;
+    } cases[] = {{"MV-4410", "1.00", "Incompatible Device"},
+                 {"MV-6620", "9.00", "Incompatible Device"},
+                 {"MV-31", "9.00", "Incompatible Versions"}};
+    for (const Case &c : cases) {
+        Project().Target = c.Target;
+        Project().Version = c.Version;
+        shell.Prompts.clear();
+        shell.Panel1.clear();
+        ProgramCommand(static_cast<int>(ProgramAction::LoadAndRun));
+        ASSERT_EQ(shell.Prompts.size(), 1u) << c.Target;
+        EXPECT_EQ(shell.Prompts[0].Title, c.Title);
+        if (std::string(c.Title) == "Incompatible Device") {
+            EXPECT_NE(shell.Prompts[0].Text.find(
+                          std::string("device is an MV-31, but this project is for the ") + c.Target),
+                      std::string::npos)
+                << shell.Prompts[0].Text;
+        }
+        EXPECT_EQ(shell.Panel1, std::string("Not loaded: ") + c.Title);
+        EXPECT_FALSE(Shell().ProgramLoaded);
+        EXPECT_EQ(RunState(2), "0");
+    }
+}
 
 TEST_F(DeviceCommandTest, CompileLoadAndRunStartsTheProgramOnItsVtp)
 {

@@ -3,6 +3,7 @@
 // simulated MV-31, windows arranged.
 #include "BuildCommands.h"
 #include "EditorWindows.h"
+#include "ExplorerCommands.h"
 #include "MainMod.h"
 #include "MdiWiring.h"
 #include "ProgramFolder.h"
@@ -330,6 +331,34 @@ TEST_F(FirstDay, ArrangedWindowsStayUsable)
         EXPECT_GE(source.height(), area.height() / 2);
         EXPECT_GE(source.width(), area.width() / 2);
         EXPECT_GE(source.width() * source.height(), status.width() * status.height());
+    }
+}
+
+// The flash explorer opens wholly inside the work area, title bar included,
+// beside the project's windows, at the sizes of small and large screens.
+TEST_F(FirstDay, FlashExplorerOpensInsideTheWorkArea)
+{
+    Connect();
+    OpenProject(Sample("counter"));
+    frmCstatus::Instance().ShowInMain();
+    for (const QSize size : {QSize(1200, 750), QSize(1600, 1000), QSize(800, 560)}) {
+        SCOPED_TRACE(size.width());
+        mdi->resize(size);
+        QApplication::processEvents();
+        mdi->RunCommand(Cmd::Cascade);
+        OpenExplorer(*mdi, session); // as File > Flash Files does
+        QApplication::processEvents();
+        QMdiSubWindow *explorer = nullptr;
+        for (QMdiSubWindow *w : mdi->MdiArea()->subWindowList())
+            if (w->widget() && w->widget()->objectName() == "frmExplorer")
+                explorer = w;
+        ASSERT_NE(explorer, nullptr);
+        const QRect area(QPoint(0, 0), mdi->MdiArea()->viewport()->size());
+        EXPECT_TRUE(area.contains(explorer->geometry()))
+            << explorer->geometry().x() << "," << explorer->geometry().y() << " " << explorer->width() << "x"
+            << explorer->height() << " in " << area.width() << "x" << area.height();
+        CloseExplorer();
+        QApplication::processEvents();
     }
 }
 

@@ -149,6 +149,31 @@ TEST_F(MainWindow, StatusPanels)
     EXPECT_EQ(mdi->PanelText(2), "Ready");
 }
 
+// A text left by one command is gone when the next starts.
+TEST_F(MainWindow, TheNextCommandClearsTheFirstPanel)
+{
+    mdi->SetStatusTexts("All programs stopped.", "Ready");
+    mdi->RunCommand(Cmd::Cascade);
+    EXPECT_EQ(mdi->PanelText(1), "");
+    EXPECT_EQ(mdi->PanelText(2), "Ready");
+}
+
+// The Window menu lists a caption with "&" as it reads, not as a mnemonic.
+TEST_F(MainWindow, WindowMenuShowsCaptionsAsTheyRead)
+{
+    auto *child = new QWidget;
+    child->setWindowTitle("Communication Status & Control");
+    mdi->ShowChildWindow(child);
+    QMenu *menu = mdi->findChild<QMenu *>("mnuWindow");
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        if (a->isCheckable())
+            entries << a->text();
+    EXPECT_EQ(entries, QStringList{"&1 Communication Status && Control"});
+}
+
 TEST_F(MainWindow, ActivityIndicatorsLastUntilTheNextTick)
 {
     mdi->SetCommActivity(1);

@@ -2,6 +2,8 @@
 #include "SimFixture.h"
 
 #include "BootLoader.h"
+#include "INIdata.h"
+#include "MiscStuff.h"
 
 namespace {
 
@@ -53,6 +55,27 @@ TEST_F(BootTest, BootLoaderDialogue)
     }
     EXPECT_EQ(sim->CurrentMode(), Mode::Application);
     EXPECT_EQ(Ask("?T"), "MVOK");
+}
+
+// The instrument names the version of the image that runs: the one the boot
+// loader received until the next power-on, then the flash's again.
+TEST_F(BootTest, ReportsTheVersionOfTheImageThatRuns)
+{
+    Make(1);
+    EXPECT_EQ(Ask("?N"), "\"MV-31 Sim [4.10]\""); // the factory image names no version
+    std::string image;
+    ASSERT_TRUE(ReadWholeFile(std::string(MV_BIN_DIR) + "/projects/standard/system/M31_V320.x", image));
+    EXPECT_EQ(Exchange(">HN10=2", kRestart), "OK\rABL1\r");
+    EXPECT_EQ(Feed("CGPI\r\n"), "ABL1 MV BOOT 1.0\r");
+    EXPECT_EQ(Feed("CLDP\r\n"), "OK\r");
+    for (const std::string &line : SplitFileLines(image))
+        if (!line.empty())
+            ASSERT_EQ(Feed(line + "\r\n"), "OK\r") << line;
+    EXPECT_EQ(Feed("CRPG\r\n"), "GO\r");
+    EXPECT_EQ(Ask("?N"), "\"MV-31 Sim [3.20]\"");
+    sim->PowerCycle(now);
+    Pass(kRestart + kWindow + 1);
+    EXPECT_EQ(Ask("?N"), "\"MV-31 Sim [4.10]\"");
 }
 
 TEST_F(BootTest, HostClaimsTheBootLoaderWithinItsWindow)

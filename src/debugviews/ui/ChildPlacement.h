@@ -16,3 +16,9 @@ QSize InnerSizeOf(const QWidget *Child);
 void CloseChild(QWidget *Child);
 // Sizes Child's MDI frame so that Child gets Size (at least its minimum size).
 void ResizeChild(QWidget *Child, QSize Size);
+// Moves and, when larger than the MDI area, shrinks Child's frame so that it
+// lies wholly inside the area (title bar included).
+void KeepInsideArea(QWidget *Child);
+// The width Child needs for its MDI frame's title bar to show its whole
+// caption beside the icon and the buttons; 0 outside the MDI area.
+int TitleWidthOf(const QWidget *Child);

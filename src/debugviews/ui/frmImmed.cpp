@@ -1,11 +1,11 @@
 #include "frmImmed.h"
 
 #include "ChildPlacement.h"
+#include "SaveFileChoice.h"
 #include "TextLines.h"
 #include "frmComm.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,7 +140,7 @@ void frmImmed::SaveLogClicked(const QString &Path)
 {
     QString path = Path;
     if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, "Save Log", "immediate.txt", "Text Files (*.txt);;All Files (*)");
+        path = AskSavePath(this, "Save Log", "immediate.txt", "Text Files (*.txt);;All Files (*)");
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -148,4 +148,6 @@ void frmImmed::SaveLogClicked(const QString &Path)
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
         !file.commit())
         QMessageBox::warning(this, "Save Log", "Unable to write " + path + ":\n" + file.errorString());
+    else
+        ConfirmSaved("Log saved to", path);
 }

@@ -1,19 +1,19 @@
 #include "frmPlot.h"
 
 #include "PlotSamples.h"
+#include "SaveFileChoice.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -137,10 +137,12 @@ void frmPlot::ExportClicked(const QString &Path)
 {
     QString path = Path;
     if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, "Export CSV", "watch.csv", "CSV Files (*.csv);;All Files (*)");
+        path = AskSavePath(this, "Export CSV", "watch.csv", "CSV Files (*.csv);;All Files (*)");
     if (path.isEmpty())
         return;
     const std::string error = samples_.SaveCsv(path.toLatin1().toStdString());
     if (!error.empty())
         QMessageBox::warning(this, "Export CSV", "Unable to write " + path + ":\n" + QString::fromLatin1(error));
+    else
+        ConfirmSaved("CSV exported to", path);
 }

@@ -221,12 +221,12 @@ void frmVTPstatus::DetailsClicked()
     ApplyWidth();
 }
 
-// Narrow with the tabs alone, wide with the details; never narrower than the contents.
+// Narrow with the tabs alone, wide with the details; never narrower than the contents or the caption.
 void frmVTPstatus::ApplyWidth()
 {
     layout()->activate();
     const int wanted = ToPixels(this, detailsShown_ ? WideTwips : NarrowTwips);
-    const int width = std::max(wanted, minimumSizeHint().width());
+    const int width = std::max({wanted, minimumSizeHint().width(), TitleWidthOf(this)}); // caption not cut
     const int height = std::max(sizeHint().height(), ToPixels(this, 2400));
     ResizeChild(this, QSize(width, height));
 }

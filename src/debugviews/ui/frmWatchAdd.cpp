@@ -9,6 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace
+{
+constexpr int WriteOnlyAccess = 2; // GetHOPinfo's Access
+}
+
 frmWatchAdd::frmWatchAdd(const clsHAL *Hal, QWidget *Parent) : QDialog(Parent)
 {
     setObjectName("frmWatchAdd");
@@ -18,6 +23,12 @@ frmWatchAdd::frmWatchAdd(const clsHAL *Hal, QWidget *Parent) : QDialog(Parent)
             std::string name = Hal->GetHOPname(i);
             if (name.empty())
                 break;
+            // A write-only property has no value to watch: not offered (its slot keeps the indices).
+            int type = 0, access = 0;
+            bool system = false;
+            float low = 0, high = 0;
+            if (Hal->GetHOPinfo(name, type, system, access, low, high) && access == WriteOnlyAccess)
+                name.clear();
             names_.push_back(std::move(name));
         }
     cmbAdd_ = new QComboBox(this);
@@ -27,7 +38,8 @@ frmWatchAdd::frmWatchAdd(const clsHAL *Hal, QWidget *Parent) : QDialog(Parent)
     cmbAdd_->setMinimumContentsLength(32);
     QStringList labels;
     for (const std::string &n : names_)
-        labels << QString::fromLatin1(WatchList::PropertyLabel(n));
+        if (!n.empty())
+            labels << QString::fromLatin1(WatchList::PropertyLabel(n));
     labels.sort(Qt::CaseInsensitive);
     cmbAdd_->addItems(labels);
     cmbAdd_->setCurrentIndex(-1);
@@ -36,11 +48,15 @@ frmWatchAdd::frmWatchAdd(const clsHAL *Hal, QWidget *Parent) : QDialog(Parent)
     cmdAdd_->setObjectName("cmdAdd");
     cmdAdd_->setDefault(true);
     connect(cmdAdd_, &QPushButton::clicked, this, [this] { AddClicked(); });
+    cmdCancel_ = new QPushButton("Cancel", this);
+    cmdCancel_->setObjectName("cmdCancel");
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
 
     auto *hint = new QLabel("Choose a property or type a query (for example ?VN100):", this);
     auto *row = new QHBoxLayout;
     row->addWidget(cmbAdd_, 1);
     row->addWidget(cmdAdd_);
+    row->addWidget(cmdCancel_);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(hint);
     layout->addLayout(row);

@@ -8,9 +8,9 @@ class QComboBox;
 class QPushButton;
 class clsHAL;
 
-// "Add To Watch": offers every property of the target as "Property: NAME" and
-// takes any typed query as well. Result() is "name|query", or empty when the
-// dialog was closed without "Add".
+// "Add To Watch": offers every property of the target that can be read as
+// "Property: NAME" and takes a typed property name or any typed query as well.
+// Result() is "name|query", or empty when the dialog was closed without "Add".
 class frmWatchAdd : public QDialog
 {
   public:
@@ -25,4 +25,5 @@ class frmWatchAdd : public QDialog
     std::string result_;
     QComboBox *cmbAdd_;
     QPushButton *cmdAdd_;
+    QPushButton *cmdCancel_;
 };

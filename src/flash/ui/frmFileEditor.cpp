@@ -1,6 +1,7 @@
 #include "frmFileEditor.h"
 
 #include "ExplorerProperties.h"
+#include "FlashImage.h"
 #include "FlashItemText.h"
 #include "clsFFS.h"
 #include "frmFileItemEditor.h"
@@ -22,6 +23,20 @@ enum Column { ColId, ColType, ColLength, ColContents };
 constexpr int ItemIdRole = Qt::UserRole;     // the row's key: "F" + identifier
 constexpr int ItemTypeRole = Qt::UserRole + 1; // the row's tag: the item type
 constexpr int ItemDataRole = Qt::UserRole + 2; // the data in full
+constexpr int ProblemRole = Qt::UserRole + 3;  // why the item cannot be written; empty when it can
+
+// Marks a row whose item cannot be written: red text, the reason as its tip.
+void MarkRow(QTreeWidgetItem *Row, const std::string &Problem)
+{
+    Row->setData(ColId, ProblemRole, QString::fromLatin1(Problem));
+    if (Problem.empty())
+        return;
+    for (int c = ColId; c <= ColContents; ++c) {
+        Row->setForeground(c, QColor(Qt::red));
+        if (c != ColContents)
+            Row->setToolTip(c, QString::fromLatin1(Problem));
+    }
+}
 } // namespace
 
 frmFileEditor::frmFileEditor(clsFFS &FFS, int32_t FileID, QWidget *parent)
@@ -114,8 +129,28 @@ void frmFileEditor::showEvent(QShowEvent *event)
 
 void frmFileEditor::reject()
 {
-    if (cmdClose_->isEnabled())
+    if (cmdClose_->isEnabled() && MayClose())
         QDialog::reject();
+}
+
+bool frmFileEditor::MayClose()
+{
+    if (!modified_)
+        return true;
+    QMessageBox ask(QMessageBox::Question, "Save File",
+                    "The items of this file have been changed.  Do you wish to save them to the flash before "
+                    "closing?",
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    ask.setObjectName("SaveChanges");
+    ask.setDefaultButton(QMessageBox::Save);
+    switch (ask.exec()) {
+    case QMessageBox::Save:
+        return ItemsWritable() && WriteToFlash();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void frmFileEditor::LoadFile()
@@ -133,6 +168,7 @@ void frmFileEditor::LoadFile()
         return;
     }
     FillList();
+    modified_ = false;
     EnableButtons(true);
 }
 
@@ -149,6 +185,11 @@ void frmFileEditor::FillList()
             return;
         }
         if (inUse) {
+            FlashItem item;
+            item.ItemID = id;
+            item.ItemType = type;
+            item.ItemLength = length;
+            item.ItemData = data;
             auto *row = new QTreeWidgetItem(lstItems_);
             row->setText(ColId, QString::fromStdString(ItemIdText(id)));
             row->setText(ColType, QString::fromStdString(ItemTypeName(type)));
@@ -158,6 +199,7 @@ void frmFileEditor::FillList()
             row->setData(ColId, ItemIdRole, QString("F%1").arg(id));
             row->setData(ColId, ItemTypeRole, type);
             row->setData(ColId, ItemDataRole, QString::fromLatin1(data));
+            MarkRow(row, ItemProblem(item));
         }
         ShowMessage("");
     }
@@ -176,17 +218,21 @@ bool frmFileEditor::SelectedRow(Row &Out) const
 }
 
 void frmFileEditor::StoreFromDialog(int32_t ItemID, int32_t ItemType, int32_t ItemLength,
-                                    const std::string &ItemData)
+                                    const std::string &ItemData, bool NewItem)
 {
     if (!itemEditor_)
         itemEditor_ = new frmFileItemEditor(this);
     itemEditor_->SetItem(ItemID, ItemType, ItemLength, ItemData);
-    itemEditor_->exec(); // "OK" and the close box both keep what was typed
+    if (itemEditor_->exec() != QDialog::Accepted) // "OK" and the close box keep what was typed, Cancel not
+        return;
     int32_t type = 0, length = 0;
     std::string data;
     itemEditor_->GetItem(type, length, data);
     ffs_.AddItem(ItemID, type, data);
+    modified_ = modified_ || NewItem || type != ItemType || data != ItemData;
     FillList();
+    // A value that cannot be written is said at once, not only when saving.
+    ItemsWritable();
 }
 
 void frmFileEditor::EditItem()
@@ -213,7 +259,7 @@ void frmFileEditor::AddItem()
         ShowMessage("Error:  The item number is out of range.");
         return;
     }
-    StoreFromDialog(id, ItemFloat, 0, std::string());
+    StoreFromDialog(id, ItemFloat, 0, std::string(), true);
 }
 
 void frmFileEditor::DeleteItem()
@@ -226,18 +272,43 @@ void frmFileEditor::DeleteItem()
     if (box.exec() != QMessageBox::Yes)
         return;
     ffs_.DeleteItem(row.ItemID);
+    modified_ = true;
     FillList();
+}
+
+bool frmFileEditor::ItemsWritable()
+{
+    for (int i = 0; i < lstItems_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = lstItems_->topLevelItem(i);
+        const QString problem = row->data(ColId, ProblemRole).toString();
+        if (!problem.isEmpty()) {
+            lstItems_->setCurrentItem(row);
+            ShowMessage("Error:  " + problem.toLatin1().toStdString());
+            return false;
+        }
+    }
+    if (Message().startsWith("Error:  Unable to save file: item"))
+        ShowMessage("");
+    return true;
 }
 
 void frmFileEditor::SaveToFlash()
 {
+    if (!ItemsWritable())
+        return;
     QMessageBox ask(QMessageBox::Question, "Save File", "Do you wish to overwrite the existing file?",
                     QMessageBox::Yes | QMessageBox::No, this);
     if (ask.exec() != QMessageBox::Yes)
         return;
+    WriteToFlash();
+}
+
+bool frmFileEditor::WriteToFlash()
+{
     EnableButtons(false);
     cmdClose_->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool saved = false;
     if (ffs_.Busy()) {
         ShowMessage("Unable to save file contents. [FFSbusy]");
     } else {
@@ -246,13 +317,17 @@ void frmFileEditor::SaveToFlash()
             ShowMessage("Error:  " + ffs_.ErrorStr());
         } else {
             ShowMessage("Updating Directory...");
-            if (!ffs_.SaveDirectory())
+            if (!ffs_.SaveDirectory()) {
                 ShowMessage("Error:  " + ffs_.ErrorStr());
-            else
+            } else {
+                saved = true;
+                modified_ = false; // in the flash now, even if reading it back fails
                 LoadFile();
+            }
         }
     }
     QApplication::restoreOverrideCursor();
     EnableButtons(true);
     cmdClose_->setEnabled(true);
+    return saved;
 }

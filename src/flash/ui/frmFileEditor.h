@@ -21,8 +21,10 @@ public:
     void LoadFile();
     // The message area's text (empty when hidden).
     QString Message() const;
+    // Whether items were changed since the file was read or saved.
+    bool Modified() const { return modified_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     // "Close", the close box and Escape; refused while a save runs.
     void reject() override;
@@ -38,13 +40,21 @@ private:
     void AddItem();
     void DeleteItem();
     void SaveToFlash();
-    void StoreFromDialog(int32_t ItemID, int32_t ItemType, int32_t ItemLength, const std::string &ItemData);
+    // The first item that cannot be written, shown and selected; true when none.
+    bool ItemsWritable();
+    // Saves the items and the directory and reads the file back; true on success.
+    bool WriteToFlash();
+    // With unsaved edits: Save, Discard or Cancel; true when the editor may close.
+    bool MayClose();
+    void StoreFromDialog(int32_t ItemID, int32_t ItemType, int32_t ItemLength, const std::string &ItemData,
+                         bool NewItem = false);
     void ShowMessage(const std::string &Text);
     void EnableButtons(bool On);
 
     clsFFS &ffs_;
     int32_t fileId_;
     bool loaded_ = false;
+    bool modified_ = false;
     QTreeWidget *lstItems_;
     QPushButton *cmdItems_[3];
     QPushButton *cmdSave_;

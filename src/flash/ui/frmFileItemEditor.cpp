@@ -1,9 +1,12 @@
 #include "frmFileItemEditor.h"
+#include "FlashImage.h"
 #include "FlashItemText.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,6 +44,15 @@ frmFileItemEditor::frmFileItemEditor(QWidget *parent) : QDialog(parent)
     cmdOK_ = new QPushButton("OK", this);
     cmdOK_->setObjectName("cmdOK");
     cmdOK_->setDefault(true);
+    cmdCancel_ = new QPushButton("Cancel", this);
+    cmdCancel_->setObjectName("cmdCancel");
+    labProblem_ = new QLabel(this);
+    labProblem_->setObjectName("labProblem");
+    labProblem_->setWordWrap(true);
+    QPalette warning = labProblem_->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    labProblem_->setPalette(warning);
+    labProblem_->hide();
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Item ID:", this), 0, 0, Qt::AlignRight);
@@ -52,12 +64,23 @@ frmFileItemEditor::frmFileItemEditor(QWidget *parent) : QDialog(parent)
     grid->addWidget(new QLabel("Contents:", this), 3, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(txtSmallContents_, 3, 1, Qt::AlignTop);
     grid->addWidget(txtBigContents_, 3, 1); // one of the two is shown
-    grid->addWidget(cmdOK_, 4, 1, Qt::AlignRight);
+    grid->addWidget(labProblem_, 4, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdCancel_);
+    grid->addLayout(buttons, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
 
-    connect(cmbType_, &QComboBox::currentIndexChanged, this, [this] { LayOut(); });
-    connect(txtSmallContents_, &QLineEdit::textChanged, this, [this](const QString &t) { ShowLength(t.size()); });
+    connect(cmbType_, &QComboBox::currentIndexChanged, this, [this] {
+        LayOut();
+        CheckValue();
+    });
+    connect(txtSmallContents_, &QLineEdit::textChanged, this, [this](const QString &t) {
+        ShowLength(t.size());
+        CheckValue();
+    });
     connect(txtBigContents_, &QPlainTextEdit::textChanged, this, [this] {
         QString text = txtBigContents_->toPlainText();
         if (text.size() > bigLimit_) {
@@ -68,11 +91,14 @@ frmFileItemEditor::frmFileItemEditor(QWidget *parent) : QDialog(parent)
             txtBigContents_->moveCursor(QTextCursor::End);
         }
         ShowLength(text.size());
+        CheckValue();
     });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
     setTabOrder(cmbType_, txtSmallContents_);
     setTabOrder(txtSmallContents_, txtBigContents_);
     setTabOrder(txtBigContents_, cmdOK_);
+    setTabOrder(cmdOK_, cmdCancel_);
     LayOut();
 }
 
@@ -91,7 +117,37 @@ void frmFileItemEditor::SetItem(int32_t ItemID, int32_t ItemType, int32_t ItemLe
     const QSignalBlocker bigBlock(txtBigContents_);
     txtSmallContents_->setText(data);
     txtBigContents_->setPlainText(data);
+    itemId_ = ItemID;
     LayOut();
+    CheckValue();
+}
+
+QString frmFileItemEditor::Problem() const
+{
+    int32_t type = 0, length = 0;
+    std::string data;
+    GetItem(type, length, data);
+    return QString::fromLatin1(ItemProblem(MakeFlashItem(itemId_, type, data)));
+}
+
+void frmFileItemEditor::CheckValue()
+{
+    const QString problem = Problem();
+    const bool shown = !labProblem_->isHidden();
+    labProblem_->setText(problem);
+    labProblem_->setVisible(!problem.isEmpty());
+    if (shown == problem.isEmpty())
+        LayOut(); // the line came or went: the dialog grows or shrinks by it
+    QPalette marked = txtSmallContents_->palette();
+    marked.setColor(QPalette::Text, problem.isEmpty() ? palette().color(QPalette::Text) : QColor(Qt::red));
+    txtSmallContents_->setPalette(marked);
+    txtBigContents_->setPalette(marked);
+}
+
+void frmFileItemEditor::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    accept();
 }
 
 void frmFileItemEditor::GetItem(int32_t &ItemType, int32_t &ItemLength, std::string &ItemData) const

@@ -20,17 +20,27 @@ public:
 
     void SetItem(int32_t ItemID, int32_t ItemType, int32_t ItemLength, const std::string &ItemData);
     void GetItem(int32_t &ItemType, int32_t &ItemLength, std::string &ItemData) const;
+    // Why the item as typed cannot be written; empty when it can.
+    QString Problem() const;
 
-private:
+  protected:
+    // The close box keeps what was typed, as "OK" does; "Cancel" and Escape do not.
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
     void LayOut();
     int32_t ChosenType() const;
     void ShowLength(int Characters);
+    void CheckValue();
 
     QLabel *labItemId_;
     QComboBox *cmbType_;
     QLabel *labLength_;
     QLineEdit *txtSmallContents_;
     QPlainTextEdit *txtBigContents_;
+    QLabel *labProblem_;
     QPushButton *cmdOK_;
+    QPushButton *cmdCancel_;
+    int32_t itemId_ = 0;
     int bigLimit_ = 32000;
 };

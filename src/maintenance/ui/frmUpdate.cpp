@@ -67,9 +67,11 @@ void frmUpdate::Update()
     cmdClose_->setEnabled(false);
     cmdUpdate_->setEnabled(false);
     cmdStop_->setEnabled(true);
-    update_.Run();
+    const SystemUpdate::Outcome outcome = update_.Run();
     cmdStop_->setEnabled(false);
-    cmdUpdate_->setEnabled(true);
+    // Done: the version the restarted instrument reports; the same image is not offered again.
+    labCurrent_->setText(QString::fromLatin1(update_.CurrentText().c_str()));
+    cmdUpdate_->setEnabled(outcome != SystemUpdate::Outcome::Done || update_.ImageIsNewer());
     cmdClose_->setEnabled(true);
     busy_ = false;
     DialogMessages::RefreshConnection(s_);

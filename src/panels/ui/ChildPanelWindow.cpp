@@ -95,13 +95,16 @@ bool ChildPanelWindow::event(QEvent *e)
 {
     // Inside the main window the sub-window is what becomes active.
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        // Once per frame (a lambda cannot be a unique connection).
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (sub && sub != frame_) {
+            frame_ = sub;
             connect(sub, &QMdiSubWindow::windowStateChanged, this,
                     [this](Qt::WindowStates Old, Qt::WindowStates New) {
                         if ((New & Qt::WindowActive) && !(Old & Qt::WindowActive))
                             Form_Activate();
-                    },
-                    Qt::UniqueConnection);
+                    });
+        }
     } else if (e->type() == QEvent::WindowActivate && isWindow()) {
         Form_Activate();
     }

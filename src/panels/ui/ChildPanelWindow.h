@@ -2,6 +2,8 @@
 #include "ChildPanel.h"
 #include "TimerClient.h"
 
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -49,5 +51,6 @@ class ChildPanelWindow : public QWidget, public TimerClient
     void MoveFocus(const std::string &Control);
 
     ChildPanel *panel_ = nullptr;
+    QPointer<QMdiSubWindow> frame_; // the MDI frame whose activation is followed
     bool closeAsked_ = false;
 };

@@ -72,6 +72,27 @@ int ConnectedTypeCode()
     return BuildDevices().DeviceTypeCode;
 }
 
+// The model of the connected device: the name of the target it matched; empty when not connected.
+std::string ConnectedModel()
+{
+    const DeviceConnection *record = BuildDevices().Record;
+    if (!record || !BuildDevices().Comm || !BuildDevices().Comm->ConnectStatus())
+        return {};
+    const std::vector<TargetEntry> targets = ReadTargetList(TargetsFolder(ProgramFolder()) + "targets.dat");
+    if (record->TargetIndex >= 0 && record->TargetIndex < static_cast<int>(targets.size()))
+        return targets[record->TargetIndex].Name;
+    return {};
+}
+
+// Panel 1 after a refused load: the warning's title, never an earlier "Done".
+void LoadRefused()
+{
+    const DeviceConnection *record = BuildDevices().Record;
+    const DeviceFit fit = CheckDeviceFit(ConnectedModel(), record ? record->SoftwareVersion : std::string(),
+                                         Project().Target, Project().Version);
+    Status("Not loaded: " + (fit.Ok() ? std::string("Incompatible Versions") : fit.Title), "*");
+}
+
 RunSettings ProjectRunSettings()
 {
     RunSettings settings;
@@ -142,7 +163,11 @@ void LoadAndRun()
                     "downloading program.");
         return;
     }
-    if (!CheckDeviceVersion(true) || !StaleProgramAccepted(ObcFilePath(Project()), "Load & Run", "load and run"))
+    if (!CheckDeviceVersion(true)) {
+        LoadRefused();
+        return;
+    }
+    if (!StaleProgramAccepted(ObcFilePath(Project()), "Load & Run", "load and run"))
         return;
     if (LoadProgram()) {
         RunProgram();
@@ -179,8 +204,12 @@ void ListErrors()
 // Loads (and runs) after an error-free compile.
 void LoadAfterCompile(int Mode)
 {
-    if (Mode <= 0 || !CheckDeviceVersion(true))
+    if (Mode <= 0)
         return;
+    if (!CheckDeviceVersion(true)) {
+        LoadRefused();
+        return;
+    }
     Status("Load Program...", "Busy");
     if (LoadProgram() && Mode > 1) {
         Status("Execute Program...", "Busy");
@@ -261,10 +290,11 @@ FlashStep WriteApfToFlash()
 bool CheckDeviceVersion(bool ShowMessage)
 {
     const std::string software = BuildDevices().Record ? BuildDevices().Record->SoftwareVersion : std::string();
-    if (DeviceVersionAtLeast(software, Project().Version))
+    const DeviceFit fit = CheckDeviceFit(ConnectedModel(), software, Project().Target, Project().Version);
+    if (fit.Ok())
         return true;
     if (ShowMessage)
-        ::ShowMessage(PromptKind::Warning, "Incompatible Versions", IncompatibleVersionsMessage());
+        ::ShowMessage(PromptKind::Warning, fit.Title, fit.Message);
     return false;
 }
 
@@ -302,7 +332,10 @@ void Compile(int Mode)
                                       TargetsFolder(ProgramFolder()), progress);
 
     ClearStatusList();
-    StatusList("Compiling...Done");
+    // Above the errors a count, never "Done"; without errors the list is rewritten below.
+    StatusList(errors == 1  ? std::string("Compiling...1 Error.")
+               : errors > 1 ? "Compiling..." + std::to_string(errors) + " Errors."
+                            : std::string("Compiling...Done"));
     ListErrors();
     if (errors > 0) {
         Status("Compiler Errors", "Ready");

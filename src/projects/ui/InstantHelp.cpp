@@ -486,7 +486,10 @@ bool InstantHelp::KeyPressed(QKeyEvent *Event)
             typed_.clear();
         }
     } else {
+        // Nothing begins with the word: no entry stays current, no entry's help stays shown.
         Unhighlight();
+        ListInView()->setCurrentItem(nullptr);
+        SetHelpText("");
     }
     if (c == '.' && !propShown_) {
         int line = 0, index = 0;

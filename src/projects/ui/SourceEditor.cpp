@@ -34,6 +34,14 @@ SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new 
     setMarginWidth(1, 14);
     setMarginMarkerMask(1, 1 << errorMarker_);
     setMarginMarkerMask(0, 0);
+    // An edited line is no longer the line the compiler saw: its error marker goes.
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int Position, int Type, const char *, int, int, int, int, int, int, int) {
+                if (Type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+                    markerDelete(static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION,
+                                                                static_cast<unsigned long>(Position))),
+                                 errorMarker_);
+            });
 
     // Tab stops every 420 twips: 4 columns of the fixed font; long lines are not wrapped.
     setTabWidth(4);

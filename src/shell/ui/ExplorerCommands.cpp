@@ -1,6 +1,7 @@
 #include "ExplorerCommands.h"
 
 #include "BuildCommands.h"
+#include "ChildPlacement.h"
 #include "MainMod.h"
 #include "PrintCommand.h"
 #include "ProgramActions.h"
@@ -74,6 +75,7 @@ frmExplorer *OpenExplorer(frmMDI &Mdi, AtelierSession &Session, bool NoFileDispl
     Mdi.ShowChildWindow(e);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(e->parentWidget()))
         sub->resize(sub->size().expandedTo(QSize(560, 440)));
+    KeepInsideArea(e); // the whole window, title bar included, in the work area
     e->SetCommDevice(&Session.Comm, &Session.FFS, Session.Record.FfsFile);
     return weak.data();
 }

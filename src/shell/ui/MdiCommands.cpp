@@ -117,6 +117,15 @@ void frmMDI::OpenRecent(int Slot) { OpenProjectFile(Shell().RecentProjects[Slot]
 
 void frmMDI::OpenProjectFile(const std::string &Path) { ::OpenProject(Path); }
 
+namespace
+{
+// A window title as a menu entry shows it: "&" is no mnemonic there.
+QString EscapedForMenu(QString Title)
+{
+    return Title.replace('&', QStringLiteral("&&"));
+}
+} // namespace
+
 void frmMDI::FillWindowList()
 {
     for (QAction *a : windowListActions_) {
@@ -130,7 +139,7 @@ void frmMDI::FillWindowList()
     for (QMdiSubWindow *w : windows) {
         QString title = w->windowTitle();
         title.replace("[*]", w->isWindowModified() ? "*" : "");
-        QAction *a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(title));
+        QAction *a = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(EscapedForMenu(title)));
         a->setCheckable(true);
         a->setChecked(w == mdi_->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
@@ -254,6 +263,8 @@ void frmMDI::OpenControlPanelType(int Type)
 
 void frmMDI::RunCommand(Cmd c)
 {
+    // What the first panel said belongs to the command before: a new one starts afresh.
+    SetStatusTexts("", "*");
     switch (c) {
     case Cmd::NewProject:
         ::NewProject();
