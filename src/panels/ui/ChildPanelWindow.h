@@ -6,6 +6,7 @@
 #include <memory>
 
 class PanelWidgets;
+class QScrollArea;
 class clsHAL;
 class frmComm;
 
@@ -29,6 +30,7 @@ class ChildPanelWindow : public QWidget, public TimerClient
     void Form_Activate();
 
     ChildPanel &Engine() { return *panel_; }
+    QSize sizeHint() const override;
     PanelWidgets &Widgets() { return *widgets_; }
 
   protected:
@@ -49,5 +51,6 @@ class ChildPanelWindow : public QWidget, public TimerClient
     void MoveFocus(const std::string &Control);
 
     ChildPanel *panel_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     bool closeAsked_ = false;
 };

@@ -4,6 +4,7 @@
 #include "frmExplorer.h"
 #include "CommandLine.h"
 #include "DeviceParameters.h"
+#include "ControlPanelChoice.h"
 #include "InitDeviceConnection.h"
 #include "ProgramFolder.h"
 #include "RecentRows.h"
@@ -216,7 +217,7 @@ int Main(QApplication &App, const QStringList &Arguments)
     // 15-17. Switches.
     int status = 0;
     if (sw.Hop)
-        mdi.OpenControlPanelType(1);
+        mdi.OpenControlPanelType(HopPanelType(session.Comm.ConnectStatus(), session.Comm.DeviceName()));
     if (sw.Acx && !RunStartupScript(session, sw.AcxPath))
         status = 1;
     if (sw.End) {
