@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -146,6 +148,27 @@ TEST_F(KestrelPanelTest, EachTabRefreshesItsListWhenSelected)
         EXPECT_EQ(trace.Requests(), kRefresh[tab]) << "tab " << tab;
         EXPECT_TRUE(trace.Of("REFUSED").empty()) << "tab " << tab;
     }
+}
+
+TEST_F(KestrelPanelTest, BecomingTheActiveChildWindowRefreshesTheSelectedTab)
+{
+    sim_->Close();
+    QMdiArea area;
+    area.show();
+    auto *panel = new frmControlKestrel;
+    panel->Engine().ShowMessage = [](const std::string &, const std::string &) {};
+    panel->SetDeviceAccessObj(&sim_->comm, &sim_->hal);
+    QMdiSubWindow *sub = area.addSubWindow(panel);
+    sub->show();
+    panel->SetAllowDeviceComm(true);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    other->show();
+    area.setActiveSubWindow(other);
+    ASSERT_TRUE(sim_->Settle());
+    trace.Clear();
+    area.setActiveSubWindow(sub);
+    ASSERT_TRUE(sim_->Settle());
+    EXPECT_EQ(trace.Requests(), kRefresh[kestrel::Main]);
 }
 
 TEST_F(KestrelPanelTest, AnswersReachTheirControls)

@@ -252,8 +252,11 @@ TEST(PanelUse, TiledPanelsKeepTheirSizeAndScroll)
         area.addSubWindow(panel)->show();
     area.tileSubWindows();
     QCoreApplication::processEvents();
+    const QRect tiles[2] = {kestrel->parentWidget()->geometry(), osprey->parentWidget()->geometry()};
+    EXPECT_FALSE(tiles[0].intersects(tiles[1]));
     for (ChildPanelWindow *panel : {static_cast<ChildPanelWindow *>(kestrel), static_cast<ChildPanelWindow *>(osprey)}) {
         SCOPED_TRACE(panel->objectName().toStdString());
+        EXPECT_TRUE(area.viewport()->rect().contains(panel->parentWidget()->geometry()));
         QTabWidget *tabs = panel->Widgets().Tabs();
         EXPECT_LT(panel->width(), tabs->minimumSizeHint().width());
         EXPECT_GE(tabs->width(), tabs->minimumSizeHint().width());

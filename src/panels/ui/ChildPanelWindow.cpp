@@ -114,13 +114,15 @@ bool ChildPanelWindow::event(QEvent *e)
 {
     // Inside the main window the sub-window is what becomes active.
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                    [this](Qt::WindowStates Old, Qt::WindowStates New) {
-                        if ((New & Qt::WindowActive) && !(Old & Qt::WindowActive))
-                            Form_Activate();
-                    },
-                    Qt::UniqueConnection);
+        // once per sub-window (a lambda cannot be a unique connection)
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (sub && sub != activatedBy_) {
+            activatedBy_ = sub;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Old, Qt::WindowStates New) {
+                if ((New & Qt::WindowActive) && !(Old & Qt::WindowActive))
+                    Form_Activate();
+            });
+        }
     } else if (e->type() == QEvent::WindowActivate && isWindow()) {
         Form_Activate();
     }

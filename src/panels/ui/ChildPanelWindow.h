@@ -2,10 +2,12 @@
 #include "ChildPanel.h"
 #include "TimerClient.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class PanelWidgets;
+class QMdiSubWindow;
 class QScrollArea;
 class clsHAL;
 class frmComm;
@@ -52,5 +54,6 @@ class ChildPanelWindow : public QWidget, public TimerClient
 
     ChildPanel *panel_ = nullptr;
     QScrollArea *scroll_ = nullptr;
+    QPointer<QMdiSubWindow> activatedBy_;
     bool closeAsked_ = false;
 };
