@@ -258,6 +258,8 @@ TEST(PanelUse, TiledPanelsKeepTheirSizeAndScroll)
         SCOPED_TRACE(panel->objectName().toStdString());
         EXPECT_TRUE(area.viewport()->rect().contains(panel->parentWidget()->geometry()));
         QTabWidget *tabs = panel->Widgets().Tabs();
+        // the panel fits its sub-window (not cut off) and its controls keep their size
+        EXPECT_LE(panel->width(), panel->parentWidget()->contentsRect().width());
         EXPECT_LT(panel->width(), tabs->minimumSizeHint().width());
         EXPECT_GE(tabs->width(), tabs->minimumSizeHint().width());
         EXPECT_GE(tabs->height(), tabs->minimumSizeHint().height());
