@@ -334,6 +334,21 @@ TEST_F(Mv31Controls, KeepsWorkingWhenTheLinkDropsAndComesBack)
     EXPECT_NE(sim_->Display("labLevel"), "");
 }
 
+TEST_F(Mv31Controls, AnswersToARequesterClosedWhileTheyArePendingReachNoOne)
+{
+    ClosableRequester closed, open;
+    for (int id : {22, 16, 13}) {
+        sim_->hal.HOPget("TONEA.FREQ", closed.Target(), id);
+        sim_->hal.HOPget("TONEA.FREQ", open.Target(), id);
+    }
+    ASSERT_EQ(sim_->comm.PendingCount(), 6);
+    closed.Close();
+    ASSERT_TRUE(sim_->Settle());
+    EXPECT_EQ(open.Answers(), (std::vector<int32_t>{22, 16, 13}));
+    EXPECT_TRUE(closed.Answers().empty());
+    EXPECT_TRUE(closed.Late().empty());
+}
+
 TEST_F(Mv31Controls, ClosingMidPollLeavesNoAnswerForTheClosedPanel)
 {
     sim_->SelectTab(mv31::Tones);
