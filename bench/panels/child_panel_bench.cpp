@@ -124,8 +124,9 @@ int Run(int Type, int Speed, int Seconds)
         }, 1000);
     }
     WaitUntil([&] { return rig.comm.PendingCount() == 0; }, 30000);
-    std::printf("  %d s of ticks: %d of %d ticks polled, at most %d requests waiting, %d errors%s\n", Seconds, polled,
-                ticks, maxPending, panel->ErrorCount(), panel->Halted() ? " (polling halted after the fourth)" : "");
+    std::printf("  %d s of ticks: %d of %d ticks polled, at most %d requests waiting, %d errors%s\n", Seconds,
+                polled, ticks, maxPending, panel->ErrorCount(),
+                panel->Halted() ? " (polling halted after the fourth)" : "");
     return 0;
 }
 

@@ -225,8 +225,8 @@ void PanelEngine::FocusOut(const std::string &Control, bool Unsent)
 bool PanelEngine::ShowsSetting(const std::string &Control) const
 {
     const PanelRow *row = FindRow(tables_, Control);
-    return row && row->Kind == ControlKind::Text && *row->Property && row->ReadId > 1 && !sources_.count(Control) &&
-           !KeepsTyped(Control);
+    return row && row->Kind == ControlKind::Text && *row->Property && row->ReadId > 1 &&
+           !sources_.count(Control) && !KeepsTyped(Control);
 }
 
 bool PanelEngine::TypedShown(const PanelRow &Row, double &Value) const
@@ -234,7 +234,8 @@ bool PanelEngine::TypedShown(const PanelRow &Row, double &Value) const
     std::string text = view_.Text(Row.Control);
     const size_t first = text.find_first_not_of(' ');
     text = first == std::string::npos ? std::string() : text.substr(first);
-    const bool hex = Row.Write == WriteKind::HexNumber || (text.size() > 1 && (text[0] == '&') && (text[1] == 'H' || text[1] == 'h'));
+    const bool hex = Row.Write == WriteKind::HexNumber ||
+                     (text.size() > 1 && (text[0] == '&') && (text[1] == 'H' || text[1] == 'h'));
     if (Row.Write == WriteKind::HexNumber)
         text = "&H" + text;
     Value = TypedNumber(text);
@@ -476,7 +477,8 @@ void PanelEngine::Show(const PanelRow &Row, const std::string &ResponseStr)
     }
 }
 
-std::string AnswerError(const PanelEngine &Engine, const std::string &ResponseStr, const std::string &ErrorStr)
+std::string AnswerError(const PanelEngine &Engine, const std::string &ResponseStr,
+                        const std::string &ErrorStr)
 {
     if (!ErrorStr.empty())
         return ErrorStr;

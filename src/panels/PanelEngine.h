@@ -124,4 +124,5 @@ class PanelEngine : public InputSocketTarget
 
 // The error an answer stands for: the link's message, the instrument's "Err=..."
 // (five characters or more) or a number the panel cannot hold; empty for a good answer.
-std::string AnswerError(const PanelEngine &Engine, const std::string &ResponseStr, const std::string &ErrorStr);
+std::string AnswerError(const PanelEngine &Engine, const std::string &ResponseStr,
+                        const std::string &ErrorStr);

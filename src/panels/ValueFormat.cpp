@@ -3,11 +3,11 @@
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <algorithm>
 
 std::string PatternText(double Value, const char *Pattern)
 {

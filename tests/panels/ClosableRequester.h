@@ -6,8 +6,8 @@
 // panel's own late answers could end the run).
 #include "InputSocketTarget.h"
 
-#include <gtest/gtest.h>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <new>
 #include <vector>
 

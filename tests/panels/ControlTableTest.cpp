@@ -74,25 +74,33 @@ struct WriteRow {
 TEST_F(Mv31Controls, UserActionsSendAndShowTheInstrumentsAnswer)
 {
     const std::vector<WriteRow> rows = {
-        {mv31::Tones, {}, "txtTG(6)", Act::Enter, "0.5",
-         {">HN40=0.0005#1", "?HN40#26"}, "txtTG(6)=0.500"},
+        {mv31::Tones, {}, "txtTG(6)", Act::Enter, "0.5", {">HN40=0.0005#1", "?HN40#26"}, "txtTG(6)=0.500"},
         {mv31::TelInt, {}, "txtTI(0)", Act::Enter, "100 Hz", {">HN27=70#1", "?HN27#13"}, "txtTI(0)=70.0"},
         {mv31::TelInt, {}, "chkTI(6)", Act::Click, "", {">HN123=1#1", "?HN123#108"}, "chkTI(6)=1"},
         {mv31::TelInt, {}, "chkTI(0)", Act::Click, "", {">HN21=1#1"}, "chkTI(0)=1"},
-        {mv31::TelInt, {}, "cmbTIlen", Act::Pick, "length C", {">HN122=3#1", "?HN122#107"}, "cmbTIlen=length C"},
+        {mv31::TelInt,
+         {},
+         "cmbTIlen",
+         Act::Pick,
+         "length C",
+         {">HN122=3#1", "?HN122#107"},
+         "cmbTIlen=length C"},
         {mv31::Tones, {}, "cmbModulation", Act::Pick, "AM Mod.", {">HN44=2#1"}, ""},
         {mv31::Tones, {}, "txtTG(1)", Act::Enter, "9", {">HN31=2.5#1", "?HN31#17"}, "txtTG(1)=2.5000"},
         {mv31::FskData, {}, "txtFD(7)", Act::Enter, "FFFF", {">HN62=-1#1", "?HN62#48"}, "txtFD(7)=FFFF"},
         {mv31::FskData, {}, "txtFD(0)", Act::Enter, "3", {}, ""},
-        {mv31::FskData, {{"txtFD(0)", "2"}}, "cmdFD(1)", Act::Click, "",
-         {">HN51=2#1", "?HN62#48"}, ""},
+        {mv31::FskData, {{"txtFD(0)", "2"}}, "cmdFD(1)", Act::Click, "", {">HN51=2#1", "?HN62#48"}, ""},
         {mv31::FskData, {}, "cmdFD(6)", Act::Click, "", {">HN56=65#1", "?HN62#48"}, ""},
-        {mv31::FskData, {{"txtFD(6)", "Hi"}}, "cmdFD(7)", Act::Click, "",
-         {">HS57=\"Hi\"#1", "?HN62#48"}, ""},
+        {mv31::FskData, {{"txtFD(6)", "Hi"}}, "cmdFD(7)", Act::Click, "", {">HS57=\"Hi\"#1", "?HN62#48"}, ""},
         {mv31::FskData, {}, "cmdFD(0)", Act::Click, "", {">HN50=0#1", "?HN62#48"}, "txtFD(7)=0"},
         {mv31::Dtmf, {}, "txtDT(2)", Act::Enter, "0.05", {">HN68=0.05#1", "?HN68#89"}, "txtDT(2)=0.050"},
-        {mv31::FrontPanel, {{"txtFP(7)", "1234"}}, "txtFP(8)", Act::Enter, "2",
-         {">HN79=2#1", ">HN78=1234#1"}, ""},
+        {mv31::FrontPanel,
+         {{"txtFP(7)", "1234"}},
+         "txtFP(8)",
+         Act::Enter,
+         "2",
+         {">HN79=2#1", ">HN78=1234#1"},
+         ""},
         {mv31::FrontPanel, {}, "txtFP(6)", Act::Enter, "5", {">HN87=5#1"}, ""},
         {mv31::CommTimer, {}, "cmdCM(0)", Act::Click, "", {">HN90=0#1"}, ""},
         {mv31::CommTimer, {}, "txtCM(0)", Act::Enter, "65", {}, ""},
@@ -368,8 +376,7 @@ TEST_F(Mv31Controls, ClosingMidPollLeavesNoAnswerForTheClosedPanel)
 TEST_F(Mv31Controls, DcLevelCycleWaitsForTheTriggerThenReadsAndRestarts)
 {
     sim_->SelectTab(mv31::IO);
-    const std::string trigger = "?HN113#118", level = "?HN114#116",
-                      start = ">HN113=1#1";
+    const std::string trigger = "?HN113#118", level = "?HN114#116", start = ">HN113=1#1";
     trace.Clear();
     std::vector<std::string> cycle;
     for (int i = 0; i < 200 && std::count(cycle.begin(), cycle.end(), start) < 2; ++i) {

@@ -1,9 +1,9 @@
 // The MV-4410 panel against the simulated instrument: what each tab polls, how
 // answers reach the controls, the ramp watch, the switcher, the tone boxes and
 // the error count with its boxes.
+#include "KestrelPanel.h"
 #include "ChildPanelSim.h"
 #include "ClosableRequester.h"
-#include "KestrelPanel.h"
 #include "KestrelTables.h"
 #include "PanelWidgets.h"
 #include "frmControlKestrel.h"
@@ -24,9 +24,8 @@ namespace
 // Frames as the link writes them: "?HN<property index>#<IDnum>", ">HN<index>=<value>#1".
 using Reads = std::vector<std::string>;
 
-const Reads kAlways = {"?HN18#100",       "?HN19#101",      "?HN20#102",
-                       "?HN21#103", "?HN22#104", "?HN26#120",
-                       "?HN158#550"};
+const Reads kAlways = {"?HN18#100", "?HN19#101", "?HN20#102", "?HN21#103",
+                       "?HN22#104", "?HN26#120", "?HN158#550"};
 
 // Each tab's refresh list, tab by tab.
 const Reads kRefresh[] = {
@@ -41,8 +40,8 @@ const Reads kRefresh[] = {
      "?HN57#208", "?HN58#212", "?HN59#216", "?HN75#220", "?HN76#221", "?HN77#222", "?HN78#223", "?HN79#224",
      "?HN81#226", "?HN82#227", "?HN84#229", "?HN85#228", "?HN86#240", "?HN87#241"},
     // Timer, IO, Dtmf
-    {"?HN94#255", "?HN95#256", "?HN96#257", "?HN103#500", "?HN104#501", "?HN105#502", "?HN106#503", "?HN112#510",
-     "?HN113#511", "?HN114#512"},
+    {"?HN94#255", "?HN95#256", "?HN96#257", "?HN103#500", "?HN104#501", "?HN105#502", "?HN106#503",
+     "?HN112#510", "?HN113#511", "?HN114#512"},
     // Fsk & Mf Gen
     {"?HN116#301", "?HN115#302", "?HN117#311", "?HN118#312", "?HN119#313", "?HN128#320", "?HN129#321",
      "?HN130#322", "?HN131#323", "?HN132#324", "?HN133#325", "?HS135#327"},
@@ -110,15 +109,12 @@ TEST_F(KestrelPanelTest, EachTabPollsItsReadingsInOrder)
     const Case cases[] = {
         {kestrel::Main, {"?HN43#143", "?HN23#151"}},
         {kestrel::Tones,
-         {"?HN63#213", "?HN68#214", "?HN73#215", "?HN58#212",
-          "?HN79#224", "?HN80#225", "?HN83#230"}},
+         {"?HN63#213", "?HN68#214", "?HN73#215", "?HN58#212", "?HN79#224", "?HN80#225", "?HN83#230"}},
         {kestrel::FskMfGen, {"?HN80#225", "?HN119#313", "?HN136#328"}},
         {kestrel::FskDCapture,
-         {"?HN139#522",     "?HN140#523",         "?HN142#525",    "?HN143#526",
-          "?HN144#527",     "?HN145#540",       "?HN146#541",      "?HN148#543",
-          "?HN149#544",    "?HN152#571",       "?HN153#572",      "?HN156#575",
-          "?HN157#576",  "?HN160#553",     "?HN161#554", "?HN162#555",
-          "?HN163#556",  "?HN164#557",  "?HN165#558", "?HN166#559"}},
+         {"?HN139#522", "?HN140#523", "?HN142#525", "?HN143#526", "?HN144#527", "?HN145#540", "?HN146#541",
+          "?HN148#543", "?HN149#544", "?HN152#571", "?HN153#572", "?HN156#575", "?HN157#576", "?HN160#553",
+          "?HN161#554", "?HN162#555", "?HN163#556", "?HN164#557", "?HN165#558", "?HN166#559"}},
         {kestrel::System, {"?HN170#532"}},
     };
     for (const Case &c : cases) {
@@ -127,12 +123,11 @@ TEST_F(KestrelPanelTest, EachTabPollsItsReadingsInOrder)
     }
     // the sub-index reads follow their writes
     Select(kestrel::TimerIoDtmf);
-    const Reads timers = {"?HN88#250",    "?HN89#251",    "?HN90#252",
-                          "?HN91#253",  "?HN92#254", "?HN93#249",
-                          "?HN97#258",       "?HN98#259"};
+    const Reads timers = {"?HN88#250", "?HN89#251", "?HN90#252", "?HN91#253",
+                          "?HN92#254", "?HN93#249", "?HN97#258", "?HN98#259"};
     std::vector<std::string> expected = Expect(timers);
-    for (const char *r : {">HN99=24#1", "?HN102#20001", ">HN99=25#1", "?HN102#20002", "?HN107#504", "?HN108#505",
-                          "?HN109#506", "?HN110#507", "?HN111#508"})
+    for (const char *r : {">HN99=24#1", "?HN102#20001", ">HN99=25#1", "?HN102#20002", "?HN107#504",
+                          "?HN108#505", "?HN109#506", "?HN110#507", "?HN111#508"})
         expected.push_back(r);
     EXPECT_EQ(Cycle(), expected);
     EXPECT_NE(sim_->Shown("labIoReading(2)"), "- - -"); // routed by its own IDnum
@@ -140,8 +135,8 @@ TEST_F(KestrelPanelTest, EachTabPollsItsReadingsInOrder)
 
 TEST_F(KestrelPanelTest, EachTabRefreshesItsListWhenSelected)
 {
-    for (int tab : {kestrel::Tones, kestrel::TimerIoDtmf, kestrel::FskMfGen, kestrel::FskDCapture, kestrel::System,
-                    kestrel::Main}) {
+    for (int tab : {kestrel::Tones, kestrel::TimerIoDtmf, kestrel::FskMfGen, kestrel::FskDCapture,
+                    kestrel::System, kestrel::Main}) {
         trace.Clear();
         W().Tabs()->setCurrentIndex(tab);
         ASSERT_TRUE(sim_->Settle());
@@ -219,8 +214,7 @@ TEST_F(KestrelPanelTest, RampRateMakesTheMainTabFollowTheRamp)
     ASSERT_TRUE(sim_->Settle());
     EXPECT_EQ(Panel().RampWatch, 2);
     EXPECT_TRUE(W().Control("chkTelIntSetting(0)")->hasFocus());
-    const std::vector<std::string> ramp = Reads({"?HN29#123", "?HN27#121",
-                                                      "?HN39#133"});
+    const std::vector<std::string> ramp = Reads({"?HN29#123", "?HN27#121", "?HN39#133"});
     const Reads main = {"?HN43#143", "?HN23#151"};
     EXPECT_EQ(Cycle(), Expect(main, ramp));
     // the ramp of 8 V at 4 V/s ends; two readings of 0 end the watch
@@ -234,15 +228,11 @@ TEST_F(KestrelPanelTest, SwitcherWritesItsThreePropertiesWithoutRefresh)
     Select(kestrel::TimerIoDtmf);
     W().Control<QCheckBox>("chkSwitcher")->setChecked(true);
     ASSERT_TRUE(sim_->Settle());
-    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN99=23#1",
-                                                          ">HN100=1#1",
-                                                          ">HN27=0#1"}));
+    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN99=23#1", ">HN100=1#1", ">HN27=0#1"}));
     trace.Clear();
     sim_->Enter("txtSwitcher", "200");
     ASSERT_TRUE(sim_->Settle());
-    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN99=0#1",
-                                                          ">HN100=200#1",
-                                                          ">HN101=5#1"}));
+    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN99=0#1", ">HN100=200#1", ">HN101=5#1"}));
 }
 
 TEST_F(KestrelPanelTest, WritesRefreshTheTabAndToneBoxesIgnoreText)
@@ -352,7 +342,8 @@ TEST_F(KestrelPanelTest, ToneBoxesReadTheLocalesNumbersAndTheirOwn)
     struct Case {
         const char *typed, *sent;
     };
-    const Case cases[] = {{"1000.5", ">HN61=1000.5#1"}, {"1000,25", ">HN61=1000.25#1"}, {"1.500", ">HN61=1500#1"}};
+    const Case cases[] = {
+        {"1000.5", ">HN61=1000.5#1"}, {"1000,25", ">HN61=1000.25#1"}, {"1.500", ">HN61=1500#1"}};
     for (const Case &c : cases) {
         trace.Clear();
         sim_->Enter("txtToneSetting(1)", c.typed);

@@ -1,8 +1,8 @@
 // The MV-6620 panel against the simulated instrument: the event log with a full
 // queue, the paced block reads, the capture view, and a panel closed mid-read.
+#include "OspreyPanel.h"
 #include "ChildPanelSim.h"
 #include "ClosableRequester.h"
-#include "OspreyPanel.h"
 #include "OspreyTables.h"
 #include "PanelWidgets.h"
 #include "frmControlOsprey.h"
@@ -24,7 +24,7 @@ namespace
 using Frames = std::vector<std::string>;
 
 // Frames as the link writes them: "?HN<property index>#<IDnum>".
-const Frames kAlways = {"?HN18#100", "?HN19#101", "?HN29#102", "?HN30#103",
+const Frames kAlways = {"?HN18#100", "?HN19#101",  "?HN29#102",  "?HN30#103",
                         "?HN82#104", "?HN111#105", "?HN105#106", "?HN106#107"};
 
 struct TabLists {
@@ -40,7 +40,8 @@ const TabLists kLists[] = {
      {"?HN20#200", "?HN31#201", "?HN32#202", "?HN33#203", "?HN34#204", "?HN35#215", "?HN36#217"}},
     {osprey::Captures,
      {"?HN44#602", "?HN45#600", "?HN46#601", "?HN47#605", "?HN54#609"},
-     {"?HN48#603", "?HN62#623", "?HN49#613", "?HN63#634", "?HN50#606", "?HN51#607", "?HN52#608", "?HN53#614"}},
+     {"?HN48#603", "?HN62#623", "?HN49#613", "?HN63#634", "?HN50#606", "?HN51#607", "?HN52#608",
+      "?HN53#614"}},
     {osprey::Dtmf,
      {"?HN80#301", "?HN81#300", "?HN83#310"},
      {"?HN72#302", "?HN73#303", "?HN74#304", "?HN75#305", "?HN76#306", "?HN78#307", "?HN79#308", "?HN77#320",
@@ -50,12 +51,15 @@ const TabLists kLists[] = {
       "?HN104#411", "?HN22#218"},
      {"?HN92#400", "?HN93#401", "?HN94#402", "?HN95#403", "?HN96#404", "?HN97#405", "?HN98#406", "?HN99#407",
       "?HN100#408", "?HN101#419"}},
-    {osprey::EventFsk, {"?HN118#901", "?HN116#905", "?HN122#906", "?HN124#908"}, {"?HN117#900", "?HN123#907", "?HN125#909"}},
+    {osprey::EventFsk,
+     {"?HN118#901", "?HN116#905", "?HN122#906", "?HN124#908"},
+     {"?HN117#900", "?HN123#907", "?HN125#909"}},
     {osprey::Comm,
      {"?HN136#710"},
      {"?HN126#707", "?HN127#702", "?HN128#706", "?HN135#709", "?HN137#715", "?HN138#711", "?HN139#716"}},
     {osprey::System,
-     {"?HN144#811", "?HN150#820", "?HN152#822", "?HN153#823", "?HS154#824", "?HN12#830", "?HN11#831", "?HN14#833"},
+     {"?HN144#811", "?HN150#820", "?HN152#822", "?HN153#823", "?HS154#824", "?HN12#830", "?HN11#831",
+      "?HN14#833"},
      {"?HN147#808"}},
     {osprey::Misc, {"?HN155#1100", "?HN156#1101", "?HN157#1102", "?HN158#1103"}, {"?HN158#1103"}},
 };
@@ -119,8 +123,8 @@ TEST_F(OspreyPanelTest, EachTabRefreshesAndPollsItsLists)
     sim_->panel->Timer();
     ASSERT_TRUE(sim_->Settle());
     Frames poll = kAlways;
-    for (const char *f : {"?HN48#603", "?HN62#623", "?HN49#613", "?HN63#634", "?HN64#626", "?HN65#627", "?HN66#628",
-                          "?HN67#635"})
+    for (const char *f : {"?HN48#603", "?HN62#623", "?HN49#613", "?HN63#634", "?HN64#626", "?HN65#627",
+                          "?HN66#628", "?HN67#635"})
         poll.push_back(f);
     EXPECT_EQ(trace.Requests(), poll);
     // activation refreshes the selected tab
@@ -230,8 +234,7 @@ TEST_F(OspreyPanelTest, FskReadOfCountZeroOnlyResetsTheIndex)
     W().Control<QLineEdit>("txtFskSetting(0)")->setText("3");
     QTest::mouseClick(W().Control("cmdFsk(1)"), Qt::LeftButton);
     ASSERT_TRUE(sim_->Settle());
-    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN118=3#1", ">HN118=0#1",
-                                                          "?HN118#901"}));
+    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN118=3#1", ">HN118=0#1", "?HN118#901"}));
     EXPECT_EQ(Data("txtFskData"), "Read count=0\n");
     // 25 bytes: three groups of ten waited for, a line per byte
     W().SetText("labFskReading(0)", "25");
@@ -256,12 +259,17 @@ TEST_F(OspreyPanelTest, ReadingsAndButtonsShowWhatTheTablesSay)
         const char *control, *shown;
     };
     const Case cases[] = {
-        {"2", 103, "labReading(7)", "on hook"},    {"7", 103, "labReading(7)", "on hook"},
-        {"3", 103, "labReading(7)", "ringing"},    {"0", 201, "labAcDcReading(1)", "Reversed"},
-        {"1", 201, "labAcDcReading(1)", "Normal"}, {"255", 808, "labSystemReading(1)", "FFh"},
-        {"17", 626, "labCapReading(2)", "17"},     {"47.25", 102, "labReading(0)", "47.25"},
+        {"2", 103, "labReading(7)", "on hook"},
+        {"7", 103, "labReading(7)", "on hook"},
+        {"3", 103, "labReading(7)", "ringing"},
+        {"0", 201, "labAcDcReading(1)", "Reversed"},
+        {"1", 201, "labAcDcReading(1)", "Normal"},
+        {"255", 808, "labSystemReading(1)", "FFh"},
+        {"17", 626, "labCapReading(2)", "17"},
+        {"47.25", 102, "labReading(0)", "47.25"},
         {"\"a \"\"b\"\"\"", 824, "txtSystemSetting(6)", "a \"b\""},
-        {"1.1", 104, "labReading(3)", "1.1"},      {"1e39", 104, "labReading(3)", "1.1"},
+        {"1.1", 104, "labReading(3)", "1.1"},
+        {"1e39", 104, "labReading(3)", "1.1"},
     };
     for (const Case &c : cases) {
         engine.InputSocket(c.answer, c.id, "");
@@ -270,7 +278,8 @@ TEST_F(OspreyPanelTest, ReadingsAndButtonsShowWhatTheTablesSay)
     engine.InputSocket("1.1", 610, ""); // a capture sample, in its single-precision digits
     EXPECT_EQ(Data("txtCapData").substr(0, 8), "1.1 ,   ");
     ASSERT_EQ(sim_->Messages.size(), 1u);
-    EXPECT_EQ(sim_->Messages[0], std::string(ChildPanel::ErrorTitle) + "|Got an error:  Reading out of range: 1e39\nID=104");
+    EXPECT_EQ(sim_->Messages[0],
+              std::string(ChildPanel::ErrorTitle) + "|Got an error:  Reading out of range: 1e39\nID=104");
     Select(osprey::System);
     QTest::mouseClick(W().Control("cmdSystem(1)"), Qt::LeftButton);
     ASSERT_TRUE(sim_->Settle());

@@ -162,7 +162,8 @@ TEST(PanelUse, EnterInAnMv31BoxWritesThatBoxAndPressesNoButton)
         ASSERT_TRUE(panel.Settle());
     }
     EXPECT_EQ(inits, 0);
-    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN28=0.5#1", "?HN28#14", ">HN17=0.5#1", "?HN17#4"}));
+    EXPECT_EQ(trace.Requests(),
+              (std::vector<std::string>{">HN28=0.5#1", "?HN28#14", ">HN17=0.5#1", "?HN17#4"}));
 }
 
 struct LimitRow {
@@ -179,7 +180,8 @@ TEST(PanelUse, AValueTheInstrumentLimitsIsShownAndSaidSo)
         {1, mv31::System, "txtSY(1)", "300", "255", "SYSTEM.VTRIM set to 255: limited by the instrument"},
         {2, 0, "txtRingSetting(0)", "150", "100.0", "RING.FREQ set to 100.0: limited by the instrument"},
         {2, 0, "txtRingSetting(0)", "20", "20.0", ""},
-        {2, 1, "txtToneSetting(1)", "25000", "20000.0", "TONEB.FREQ set to 20000.0: limited by the instrument"},
+        {2, 1, "txtToneSetting(1)", "25000", "20000.0",
+         "TONEB.FREQ set to 20000.0: limited by the instrument"},
         {3, 0, "txtAcDcSetting(0)", "2", "1.0000", "AC.SMOOTH set to 1.0000: limited by the instrument"},
         {3, 0, "txtAcDcSetting(0)", "0.25", "0.2500", ""},
     };
@@ -254,7 +256,8 @@ TEST(PanelUse, TiledPanelsKeepTheirSizeAndScroll)
     QCoreApplication::processEvents();
     const QRect tiles[2] = {kestrel->parentWidget()->geometry(), osprey->parentWidget()->geometry()};
     EXPECT_FALSE(tiles[0].intersects(tiles[1]));
-    for (ChildPanelWindow *panel : {static_cast<ChildPanelWindow *>(kestrel), static_cast<ChildPanelWindow *>(osprey)}) {
+    for (ChildPanelWindow *panel :
+         {static_cast<ChildPanelWindow *>(kestrel), static_cast<ChildPanelWindow *>(osprey)}) {
         SCOPED_TRACE(panel->objectName().toStdString());
         EXPECT_TRUE(area.viewport()->rect().contains(panel->parentWidget()->geometry()));
         QTabWidget *tabs = panel->Widgets().Tabs();
@@ -284,7 +287,7 @@ TEST(PanelUse, HopOpensThePanelOfTheConnectedInstrument)
         int panel;
     };
     const Row rows[] = {
-        {true, "MV-4410 CO Simulator", 2}, {true, "MV-6620 Osprey", 3}, {true, "MV-31 System [4.10]", 1},
+        {true, "MV-4410 CO Simulator", 2},  {true, "MV-6620 Osprey", 3}, {true, "MV-31 System [4.10]", 1},
         {false, "MV-4410 CO Simulator", 1}, {true, "MV-9 Other", 1},     {true, "", 1},
     };
     for (const Row &r : rows)

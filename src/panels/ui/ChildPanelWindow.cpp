@@ -118,10 +118,11 @@ bool ChildPanelWindow::event(QEvent *e)
         auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
         if (sub && sub != activatedBy_) {
             activatedBy_ = sub;
-            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Old, Qt::WindowStates New) {
-                if ((New & Qt::WindowActive) && !(Old & Qt::WindowActive))
-                    Form_Activate();
-            });
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates Old, Qt::WindowStates New) {
+                        if ((New & Qt::WindowActive) && !(Old & Qt::WindowActive))
+                            Form_Activate();
+                    });
         }
     } else if (e->type() == QEvent::WindowActivate && isWindow()) {
         Form_Activate();

@@ -35,7 +35,10 @@ class PanelCheckBox : public QCheckBox
     using QCheckBox::QCheckBox;
 
   protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
 };
 
 void StyleLamp(QLabel *Lamp, bool Red)
@@ -310,8 +313,7 @@ void PanelWidgets::SetText(const std::string &Control, const std::string &Text)
         e->setProperty("Shown", Latin(Text));
         if (!e->property("Unsent").toBool()) // the user's edit stays until sent or left
             e->setText(Latin(Text));
-    }
-    else if (auto *l = qobject_cast<QLabel *>(w))
+    } else if (auto *l = qobject_cast<QLabel *>(w))
         l->setText(Latin(Text));
 }
 

@@ -1,13 +1,15 @@
 #include "MainMod.h"
 
-#include "ExplorerCommands.h"
-#include "frmExplorer.h"
 #include "CommandLine.h"
-#include "DeviceParameters.h"
+#include "CompileProject.h"
 #include "ControlPanelChoice.h"
+#include "DeviceParameters.h"
+#include "ExplorerCommands.h"
 #include "InitDeviceConnection.h"
+#include "MdiWiring.h"
 #include "ProgramFolder.h"
 #include "RecentRows.h"
+#include "ScreenTour.h"
 #include "ShellState.h"
 #include "SingleInstance.h"
 #include "UnattendedBoxes.h"
@@ -15,12 +17,10 @@
 #include "WatchSection.h"
 #include "WatchState.h"
 #include "WindowPlacement.h"
+#include "frmExplorer.h"
 #include "frmMDI.h"
 #include "frmRecent.h"
 #include "frmSplash.h"
-#include "CompileProject.h"
-#include "MdiWiring.h"
-#include "ScreenTour.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "MdiWiring.h"
 
-#include "MainMod.h"
 #include "ChildPanelOpening.h"
 #include "ControlPanelChoice.h"
 #include "EditorWindows.h"
 #include "ExplorerCommands.h"
+#include "MainMod.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
 #include "frmCstatus.h"
