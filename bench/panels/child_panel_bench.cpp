@@ -2,7 +2,9 @@
 // simulated instrument on a throttled line (every byte takes its time at the line's speed).
 //   child_panel_bench [SECONDS]   for 115 200 and 9 600 baud: the time one cycle's answers
 //                                 take, and SECONDS (default 60) of 200 ms ticks with the
-//                                 largest number of requests waiting and the errors.
+//                                 ticks that polled (a tick is skipped while the previous
+//                                 one's answers are coming), the largest number of requests
+//                                 waiting and the errors.
 #include "DeviceConnection.h"
 #include "InitDeviceConnection.h"
 #include "KestrelPanel.h"
@@ -107,11 +109,14 @@ int Run(int Type, int Speed, int Seconds)
 
     // ticks every 200 ms, as the main window's timer gives them (late ticks are not made
     // up for), whether the answers are in or not
-    int maxPending = 0;
+    int maxPending = 0, ticks = 0, polled = 0;
     QElapsedTimer run;
     run.start();
     for (qint64 next = 0; run.elapsed() < Seconds * 1000;) {
+        const int before = rig.comm.PendingCount();
         panel->Timer();
+        ++ticks;
+        polled += rig.comm.PendingCount() > before;
         next = std::max(next + 200, run.elapsed());
         WaitUntil([&] {
             maxPending = std::max(maxPending, rig.comm.PendingCount());
@@ -119,7 +124,8 @@ int Run(int Type, int Speed, int Seconds)
         }, 1000);
     }
     WaitUntil([&] { return rig.comm.PendingCount() == 0; }, 30000);
-    std::printf("  %d s of ticks: at most %d requests waiting, %d errors%s\n", Seconds, maxPending, panel->ErrorCount(),
+    std::printf("  %d s of ticks: %d of %d ticks polled, at most %d requests waiting, %d errors%s\n", Seconds,
+                polled, ticks, maxPending, panel->ErrorCount(),
                 panel->Halted() ? " (polling halted after the fourth)" : "");
     return 0;
 }

@@ -100,15 +100,16 @@ void ChildPanel::Message(const std::string &Text)
 
 void ChildPanel::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
 {
-    const bool refused = ResponseStr.size() >= 5 && ResponseStr.compare(0, 4, "Err=") == 0;
-    if (!ErrorStr.empty() || refused) {
+    const std::string error = AnswerError(*this, ResponseStr, ErrorStr);
+    Answered(IDnum, error);
+    if (!error.empty()) {
         ++errors_;
         const auto alive = LifeToken();
         OwnError(IDnum);
         if (alive.expired())
             return;
         if (errors_ <= 3) {
-            Message("Got an error:  " + (ErrorStr.empty() ? ResponseStr : ErrorStr) + "\nID=" + std::to_string(IDnum));
+            Message("Got an error:  " + error + "\nID=" + std::to_string(IDnum));
         } else if (errors_ == 4) {
             halted_ = true;
             Message("Too many communication errors.  Further communication halted.");
@@ -128,7 +129,6 @@ void ChildPanel::InputSocket(const std::string &ResponseStr, int32_t IDnum, cons
     OwnAnswer(ResponseStr, IDnum, value);
     if (alive.expired())
         return;
-    AcceptUserInput = true;
     const auto same = sameAs_.find(IDnum);
-    PanelEngine::InputSocket(ResponseStr, same == sameAs_.end() ? IDnum : same->second, "");
+    Route(ResponseStr, same == sameAs_.end() ? IDnum : same->second);
 }

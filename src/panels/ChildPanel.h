@@ -47,6 +47,7 @@ class ChildPanel : public PanelEngine
     virtual void OwnError(int32_t) {}
 
     PanelView &View() { return view_; }
+    const PanelView &View() const { return view_; }
     const ChildPanelRules &Rules() const { return rules_; }
 
   private:

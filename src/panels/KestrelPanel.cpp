@@ -42,6 +42,13 @@ bool KestrelPanel::OwnWrite(const PanelRow &Row)
     return false;
 }
 
+bool KestrelPanel::TypedShown(const PanelRow &Row, double &Value) const
+{
+    if (!kestrel::IsToneBox(Row.Control))
+        return ChildPanel::TypedShown(Row, Value);
+    return LocaleNumber && LocaleNumber(View().Text(Row.Control), Value);
+}
+
 void KestrelPanel::OwnAnswer(const std::string &ResponseStr, int32_t IDnum, double Value)
 {
     if (IDnum == 133 && Value == 0 && RampWatch > 0)

@@ -50,11 +50,32 @@ OspreyPanel::OspreyPanel(PanelView &View, OspreyBoxes &Boxes)
                 Get(CapturePrefix() + s.Field, ac ? s.AcId : s.DcId);
         } else if (Hook == osprey::EventHook && PendingEvents > 0) {
             Set("EVENT.INDEX", static_cast<int16_t>(0));
+            EventType = 0; // a type read that fails logs nothing rather than the previous type
             Get("EVENT.TYPE", 500);
             Get("EVENT.TIME", 501);
             Set("EVENT.DELETE", static_cast<int16_t>(1));
         }
     };
+}
+
+bool OspreyPanel::KeepsTyped(const std::string &Control) const
+{
+    return Control == "txtFskSetting(0)" || Control == "txtCapSetting(4)"; // where the block reads start
+}
+
+// A capture box shows the buffer in view: its reading is that buffer's.
+void OspreyPanel::ReadSetting(const PanelRow &Row)
+{
+    const std::string control = Row.Control, property = Row.Property;
+    if (!osprey::InCaptureView(control))
+        return ChildPanel::ReadSetting(Row);
+    const std::string field = property.substr(property.find('.') + 1);
+    for (const CaptureStep &s : kSettings)
+        if (field == s.Field)
+            return Get(CapturePrefix() + field, capView_ == 1 ? s.AcId : s.DcId);
+    for (const CaptureStep &s : kPolled)
+        if (field == s.Field)
+            return Get(CapturePrefix() + field, capView_ == 1 ? s.AcId : s.DcId);
 }
 
 void OspreyPanel::SetCaptureView(int View)
@@ -80,8 +101,7 @@ bool OspreyPanel::OwnWrite(const PanelRow &Row)
         return true;
     }
     if (control == "cmdDtmfAction") { // its own IDnum, whose answer changes nothing
-        if (HOP())
-            HOP()->HOPset("DTMFCAP.DELETE", 1.0, this, 309);
+        Set("DTMFCAP.DELETE", 1.0, false, 309);
         return true;
     }
     if (control == "cmdFsk(1)")
@@ -217,7 +237,7 @@ void OspreyPanel::OwnAnswer(const std::string &ResponseStr, int32_t IDnum, doubl
         break;
     case 610:
     case 630:
-        boxes_.AppendBox("txtCapData", PlainText(Value) + " ,   " + View().Text("txtCapSetting(4)") + "\n");
+        boxes_.AppendBox("txtCapData", PlainOf(Value) + " ,   " + View().Text("txtCapSetting(4)") + "\n");
         ++samples_;
         ++samplesSettled_;
         break;

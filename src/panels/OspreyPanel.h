@@ -51,6 +51,8 @@ class OspreyPanel : public ChildPanel
     bool OwnWrite(const PanelRow &Row) override;
     void OwnAnswer(const std::string &ResponseStr, int32_t IDnum, double Value) override;
     void OwnError(int32_t IDnum) override;
+    bool KeepsTyped(const std::string &Control) const override;
+    void ReadSetting(const PanelRow &Row) override;
 
   private:
     bool WaitForTen(int &Settled);

@@ -30,6 +30,14 @@ PanelEngine::PanelEngine(const PanelTables &Tables, PanelView &View)
     index(tables_.Status);
     for (const PanelTab &t : tables_.Tabs)
         index(t.Rows);
+    auto sources = [this](const std::vector<PanelRow> &Rows) {
+        for (const PanelRow &r : Rows)
+            if (*r.Source)
+                sources_.insert(r.Source);
+    };
+    sources(tables_.Status);
+    for (const PanelTab &t : tables_.Tabs)
+        sources(t.Rows);
 }
 
 void PanelEngine::SetDeviceAccessObj(frmComm *CD, clsHAL *HOP)
@@ -57,8 +65,27 @@ void PanelEngine::ResetPollFlags()
 
 // ---- requests
 
+void PanelEngine::Counted()
+{
+    const uint32_t generation = cd_ ? cd_->QueueGeneration() : 0;
+    if (generation != generation_) { // the link dropped what was pending
+        generation_ = generation;
+        outstanding_ = 0;
+        writes_.clear();
+    }
+    ++outstanding_;
+}
+
+int PanelEngine::Outstanding() const
+{
+    if (cd_ && cd_->QueueGeneration() != generation_)
+        return 0;
+    return outstanding_;
+}
+
 void PanelEngine::Get(const std::string &Property, int32_t IDnum, bool Sys)
 {
+    Counted();
     if (!hop_)
         return InputSocket("", IDnum, "Device type has not been set [2.20]");
     if (Sys)
@@ -68,15 +95,52 @@ void PanelEngine::Get(const std::string &Property, int32_t IDnum, bool Sys)
         hop_->SystemAccess = false;
 }
 
-void PanelEngine::Set(const std::string &Property, const HopValue &Value, bool Sys)
+void PanelEngine::Set(const std::string &Property, const HopValue &Value, bool Sys, int32_t IDnum)
 {
-    if (!hop_)
-        return InputSocket("", 1, "Device type has not been set [2.8]");
-    if (Sys)
-        hop_->SystemAccess = true;
-    hop_->HOPset(Property, Value, this, 1);
-    if (Sys)
-        hop_->SystemAccess = false;
+    Counted();
+    // a refusal comes back before HOPset returns, ahead of older writes' answers
+    syncWrite_ = IDnum == 1 ? Property : std::string();
+    syncAnswered_ = false;
+    const auto alive = LifeToken();
+    if (!hop_) {
+        InputSocket("", IDnum, "Device type has not been set [2.8]");
+    } else {
+        if (Sys)
+            hop_->SystemAccess = true;
+        hop_->HOPset(Property, Value, this, IDnum);
+        if (Sys)
+            hop_->SystemAccess = false;
+    }
+    if (alive.expired())
+        return;
+    if (IDnum == 1 && !syncAnswered_)
+        writes_.push_back(Property);
+    syncWrite_.clear();
+}
+
+void PanelEngine::Answered(int32_t IDnum, const std::string &ErrorStr)
+{
+    if (outstanding_ > 0)
+        --outstanding_;
+    if (IDnum != 1) {
+        if (!ErrorStr.empty())
+            expected_.erase(IDnum);
+        return;
+    }
+    std::string property;
+    if (!syncWrite_.empty() && !syncAnswered_) {
+        property = syncWrite_;
+        syncAnswered_ = true;
+    } else if (!writes_.empty()) {
+        property = writes_.front();
+        writes_.pop_front();
+    }
+    if (ErrorStr.empty())
+        return;
+    // the write's read-back shows the unchanged value: no "limited" for it
+    for (auto it = expected_.begin(); it != expected_.end();)
+        it = property == it->second.first->Property ? expected_.erase(it) : std::next(it);
+    view_.SetStatus((property.empty() ? std::string("A setting") : property) + " not set: " + ErrorStr);
 }
 
 void PanelEngine::RunSteps(const std::vector<ReadStep> &Steps)
@@ -108,7 +172,7 @@ void PanelEngine::RefreshTab(int Tab)
 
 void PanelEngine::Poll()
 {
-    if (!AllowDeviceComm)
+    if (!AllowDeviceComm || Outstanding() > 0)
         return;
     RunSteps(tables_.PollAlways);
     const int tab = view_.SelectedTab();
@@ -138,6 +202,7 @@ void PanelEngine::Enter(const std::string &Control)
     const PanelRow *row = FindRow(tables_, Control);
     if (!row || row->Kind != ControlKind::Text || !MaySend(false))
         return;
+    ExpectReading(*row);
     Write(*row);
 }
 
@@ -147,10 +212,80 @@ void PanelEngine::FocusIn(const std::string &Control)
         SetPollFlag(row->PollFlag, false);
 }
 
-void PanelEngine::FocusOut(const std::string &Control)
+void PanelEngine::FocusOut(const std::string &Control, bool Unsent)
 {
-    if (const PanelRow *row = FindRow(tables_, Control))
-        SetPollFlag(row->PollFlag, true);
+    const PanelRow *row = FindRow(tables_, Control);
+    if (!row)
+        return;
+    SetPollFlag(row->PollFlag, true);
+    if (Unsent && ShowsSetting(Control) && MaySend(false))
+        ReadSetting(*row);
+}
+
+bool PanelEngine::ShowsSetting(const std::string &Control) const
+{
+    const PanelRow *row = FindRow(tables_, Control);
+    return row && row->Kind == ControlKind::Text && *row->Property && row->ReadId > 1 &&
+           !sources_.count(Control) && !KeepsTyped(Control);
+}
+
+bool PanelEngine::TypedShown(const PanelRow &Row, double &Value) const
+{
+    std::string text = view_.Text(Row.Control);
+    const size_t first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first);
+    const bool hex = Row.Write == WriteKind::HexNumber ||
+                     (text.size() > 1 && (text[0] == '&') && (text[1] == 'H' || text[1] == 'h'));
+    if (Row.Write == WriteKind::HexNumber)
+        text = "&H" + text;
+    Value = TypedNumber(text);
+    if (!std::isfinite(Value))
+        return false;
+    if (hex && Value < 0) { // "&HFFFF" is -1 to the instrument and FFFF on the box
+        const size_t digits = text.find_first_not_of("0123456789ABCDEFabcdef", 2);
+        Value += (digits == std::string::npos ? text.size() : digits) - 2 <= 4 ? 65536.0 : 4294967296.0;
+    }
+    return true;
+}
+
+std::string PanelEngine::ShownText(const PanelRow &Row, double Value) const
+{
+    switch (Row.Show.Kind) {
+    case ShowKind::Pattern:
+    case ShowKind::AnswerPattern:
+        return PatternText(Value, Row.Show.Pattern);
+    case ShowKind::Hex:
+        return std::string(Row.Show.Prefix) + HexText(Value);
+    case ShowKind::Plain:
+        return PlainOf(Value);
+    default:
+        return {};
+    }
+}
+
+// The user wrote a setting's box: its next reading says whether the instrument took the value.
+void PanelEngine::ExpectReading(const PanelRow &Row)
+{
+    double typed = 0;
+    // (a box the panel writes itself, Write None, may read under another IDnum)
+    if (Row.Write == WriteKind::None || !ShowsSetting(Row.Control) || !TypedShown(Row, typed))
+        return;
+    const std::string text = ShownText(Row, typed);
+    if (!text.empty())
+        expected_[Row.ReadId] = {&Row, text};
+}
+
+void PanelEngine::CheckReading(const PanelRow &Row)
+{
+    const auto it = expected_.find(Row.ReadId);
+    if (it == expected_.end() || it->second.first != &Row)
+        return;
+    const std::string shown = view_.Text(Row.Control);
+    if (shown != it->second.second)
+        view_.SetStatus(std::string(Row.Property) + " set to " + shown + ": limited by the instrument");
+    else
+        view_.SetStatus("");
+    expected_.erase(it);
 }
 
 HopValue PanelEngine::Typed(double Number, ValueType Type) const
@@ -255,13 +390,26 @@ void PanelEngine::Write(const PanelRow &Row)
 double PanelEngine::AnswerNumber(const std::string &ResponseStr) const
 {
     const double v = TypedNumber(ResponseStr);
-    return tables_.SingleReadings ? static_cast<double>(static_cast<float>(v)) : v;
+    return tables_.SingleReadings && FitsSingle(v) ? static_cast<double>(static_cast<float>(v)) : v;
+}
+
+std::string PanelEngine::RangeError(const std::string &ResponseStr) const
+{
+    const double v = TypedNumber(ResponseStr);
+    if (std::isfinite(v) && (!tables_.SingleReadings || FitsSingle(v)))
+        return {};
+    return "Reading out of range: " + ResponseStr;
+}
+
+std::string PanelEngine::PlainOf(double Value) const
+{
+    return tables_.SingleReadings ? SinglePlainText(Value) : PlainText(Value);
 }
 
 std::string PanelEngine::LevelText(double Volts) const
 {
     if (tables_.Units.empty())
-        return PlainText(Volts);
+        return PlainOf(Volts);
     int unit = *tables_.UnitsControl ? view_.ListIndex(tables_.UnitsControl) : 0;
     if (unit < 0 || static_cast<size_t>(unit) >= tables_.Units.size())
         unit = 0;
@@ -303,7 +451,7 @@ void PanelEngine::Show(const PanelRow &Row, const std::string &ResponseStr)
         view_.SetText(target, std::string(s.Prefix) + HexText(v));
         break;
     case ShowKind::Plain:
-        view_.SetText(target, PlainText(v));
+        view_.SetText(target, PlainOf(v));
         break;
     case ShowKind::AsIs:
         view_.SetText(target, ResponseStr);
@@ -317,7 +465,7 @@ void PanelEngine::Show(const PanelRow &Row, const std::string &ResponseStr)
         if (i >= 0 && static_cast<size_t>(i) < s.Words.size())
             view_.SetText(target, s.Words[static_cast<size_t>(i)]);
         else if (*s.Suffix)
-            view_.SetText(target, PlainText(v) + s.Suffix);
+            view_.SetText(target, PlainOf(v) + s.Suffix);
         break;
     }
     case ShowKind::Level:
@@ -329,23 +477,44 @@ void PanelEngine::Show(const PanelRow &Row, const std::string &ResponseStr)
     }
 }
 
+std::string AnswerError(const PanelEngine &Engine, const std::string &ResponseStr,
+                        const std::string &ErrorStr)
+{
+    if (!ErrorStr.empty())
+        return ErrorStr;
+    if (ResponseStr.size() >= 5 && ResponseStr.compare(0, 4, "Err=") == 0)
+        return ResponseStr;
+    return Engine.RangeError(ResponseStr);
+}
+
 void PanelEngine::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
 {
-    const bool refused = ResponseStr.size() >= 5 && ResponseStr.compare(0, 4, "Err=") == 0;
-    if (!ErrorStr.empty() || refused) {
+    const std::string error = AnswerError(*this, ResponseStr, ErrorStr);
+    Answered(IDnum, error);
+    if (!error.empty()) {
         if (OnError)
-            OnError(ErrorStr.empty() ? ResponseStr : ErrorStr, IDnum);
+            OnError(error, IDnum);
         return;
     }
     if (OnGoodAnswer)
         OnGoodAnswer();
+    Route(ResponseStr, IDnum);
+}
+
+void PanelEngine::Route(const std::string &ResponseStr, int32_t IDnum)
+{
     AcceptUserInput = false;
     if (IDnum != 1) {
+        const auto alive = LifeToken();
         const auto [first, last] = byId_.equal_range(IDnum);
-        for (auto it = first; it != last; ++it)
+        for (auto it = first; it != last; ++it) {
             Show(*it->second, ResponseStr);
+            CheckReading(*it->second);
+        }
         if (OnRouted)
             OnRouted(IDnum, AnswerNumber(ResponseStr));
+        if (alive.expired())
+            return;
     }
     AcceptUserInput = true;
 }

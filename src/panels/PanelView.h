@@ -20,4 +20,6 @@ class PanelView
     virtual std::string ListText(const std::string &Control) const = 0;
     virtual void SetLamp(const std::string &Control, bool Red) = 0;
     virtual int SelectedTab() const = 0;
+    // The panel's status line: what became of the user's last write.
+    virtual void SetStatus(const std::string &) {}
 };

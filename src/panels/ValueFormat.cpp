@@ -3,9 +3,11 @@
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 std::string PatternText(double Value, const char *Pattern)
 {
@@ -49,6 +51,19 @@ std::string HexText(double Value)
 std::string PlainText(double Value)
 {
     return NumberText(Value);
+}
+
+bool FitsSingle(double Value)
+{
+    return std::isfinite(Value) && std::fabs(Value) <= std::numeric_limits<float>::max();
+}
+
+std::string SinglePlainText(double Value)
+{
+    if (!std::isfinite(Value))
+        return PlainText(Value);
+    const double max = std::numeric_limits<float>::max();
+    return NumberText(static_cast<float>(std::clamp(Value, -max, max)));
 }
 
 double DbOf(double Value, double Offset)

@@ -12,6 +12,11 @@ std::string HexText(double Value);
 
 // General decimal form.
 std::string PlainText(double Value);
+// General decimal form of a single-precision value: its shortest digits (1.1, not
+// 1.100000023841858). Values beyond the single range are clamped.
+std::string SinglePlainText(double Value);
+// True when Value fits single precision (finite, magnitude at most its maximum).
+bool FitsSingle(double Value);
 
 // 20 log10(Value) + Offset, with the logarithm of a value that is not positive as -99.
 double DbOf(double Value, double Offset);

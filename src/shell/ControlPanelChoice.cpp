@@ -22,6 +22,12 @@ int ControlPanelType(const std::string &Model)
     return 0;
 }
 
+int HopPanelType(bool Connected, const std::string &DeviceName)
+{
+    const int type = Connected ? ControlPanelType(DeviceModel(DeviceName)) : 0;
+    return type == 2 || type == 3 ? type : 1;
+}
+
 std::string ModelForAnswer(const std::string &Answer)
 {
     if (TrimBlanks(Answer).empty())

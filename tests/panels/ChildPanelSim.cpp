@@ -61,33 +61,6 @@ bool ChildPanelSim::Settle(int TimeoutMs)
     return WaitUntil([this] { return comm.PendingCount() == 0; }, TimeoutMs);
 }
 
-std::string ChildPanelSim::Read(const std::string &Name, int Id) const
-{
-    int dtype = 0, access = 0;
-    bool sys = false;
-    float lo = 0, hi = 0;
-    if (!hal.GetHOPinfo(Name, dtype, sys, access, lo, hi))
-        return "unknown " + Name;
-    for (int i = 1; i <= hal.NumHops(); ++i)
-        if (hal.GetHOPname(i) == Name)
-            return (dtype ? "?HS" : "?HN") + std::to_string(i) + "#" + std::to_string(Id);
-    return "unknown " + Name;
-}
-
-std::string ChildPanelSim::Write(const std::string &Name, const std::string &Value) const
-{
-    const std::string read = Read(Name, 1);
-    return ">H" + read.substr(2, read.find('#') - 2) + "=" + Value + "#1";
-}
-
-std::vector<std::string> ChildPanelSim::Reads(const std::vector<std::pair<const char *, int>> &List) const
-{
-    std::vector<std::string> out;
-    for (const auto &[name, id] : List)
-        out.push_back(Read(name, id));
-    return out;
-}
-
 std::string ChildPanelSim::Shown(const std::string &Control) { return panel->Widgets().Text(Control); }
 
 void ChildPanelSim::Enter(const std::string &Control, const std::string &Text)

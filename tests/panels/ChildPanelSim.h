@@ -22,10 +22,6 @@ struct ChildPanelSim {
     void Close();
     // Processes events until no request is pending.
     bool Settle(int TimeoutMs = 5000);
-    // "?HN<index>#<IDnum>" for a read of Name with IDnum; ">HN<index>=<value>#1" for a write.
-    std::string Read(const std::string &Name, int Id) const;
-    std::string Write(const std::string &Name, const std::string &Value) const;
-    std::vector<std::string> Reads(const std::vector<std::pair<const char *, int>> &List) const;
     std::string Shown(const std::string &Control);
     // Types Text into a text box and presses Enter.
     void Enter(const std::string &Control, const std::string &Text);

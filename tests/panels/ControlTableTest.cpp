@@ -1,5 +1,6 @@
 // The MV-31 panel's controls against the simulated instrument: what a user's
 // action sends, and what the controls show of the answers.
+#include "ClosableRequester.h"
 #include "Mv31Tables.h"
 #include "PanelSim.h"
 
@@ -32,13 +33,6 @@ class Mv31Controls : public ::testing::Test
     }
     void TearDown() override { sim_->ClosePanel(); }
 
-    std::vector<std::string> Frames(const std::vector<std::string> &Named)
-    {
-        std::vector<std::string> out;
-        for (const std::string &n : Named)
-            out.push_back(sim_->Frame(n));
-        return out;
-    }
     void Type(const std::string &Control, const std::string &Text)
     {
         auto *e = qobject_cast<QLineEdit *>(sim_->Control(Control));
@@ -73,48 +67,56 @@ struct WriteRow {
     std::string Control;
     Act Action;
     std::string Input; // Enter: the text; Pick: the entry
-    std::vector<std::string> Sent;
+    std::vector<std::string> Sent; // frames as the link writes them ("?HN<index>#<IDnum>")
     std::string Shows; // "control=display" after the answers, or empty
 };
 
 TEST_F(Mv31Controls, UserActionsSendAndShowTheInstrumentsAnswer)
 {
     const std::vector<WriteRow> rows = {
-        {mv31::Tones, {}, "txtTG(6)", Act::Enter, "0.5",
-         {">TONEA.BITTIMESPACE=0.0005#1", "?TONEA.BITTIMESPACE#26"}, "txtTG(6)=0.500"},
-        {mv31::TelInt, {}, "txtTI(0)", Act::Enter, "100 Hz", {">RING.FREQ=70#1", "?RING.FREQ#13"}, "txtTI(0)=70.0"},
-        {mv31::TelInt, {}, "chkTI(6)", Act::Click, "", {">TELINT.MEASPOINT=1#1", "?TELINT.MEASPOINT#108"}, "chkTI(6)=1"},
-        {mv31::TelInt, {}, "chkTI(0)", Act::Click, "", {">TELINT.PORTB=1#1"}, "chkTI(0)=1"},
-        {mv31::TelInt, {}, "cmbTIlen", Act::Pick, "length C", {">TELINT.LENGTH=3#1", "?TELINT.LENGTH#107"}, "cmbTIlen=length C"},
-        {mv31::Tones, {}, "cmbModulation", Act::Pick, "AM Mod.", {">TONEA.MODULATION=2#1"}, ""},
-        {mv31::Tones, {}, "txtTG(1)", Act::Enter, "9", {">TONEB.LEVEL=2.5#1", "?TONEB.LEVEL#17"}, "txtTG(1)=2.5000"},
-        {mv31::FskData, {}, "txtFD(7)", Act::Enter, "FFFF", {">DATA.XSUMVALUE=-1#1", "?DATA.XSUMVALUE#48"}, "txtFD(7)=FFFF"},
+        {mv31::Tones, {}, "txtTG(6)", Act::Enter, "0.5", {">HN40=0.0005#1", "?HN40#26"}, "txtTG(6)=0.500"},
+        {mv31::TelInt, {}, "txtTI(0)", Act::Enter, "100 Hz", {">HN27=70#1", "?HN27#13"}, "txtTI(0)=70.0"},
+        {mv31::TelInt, {}, "chkTI(6)", Act::Click, "", {">HN123=1#1", "?HN123#108"}, "chkTI(6)=1"},
+        {mv31::TelInt, {}, "chkTI(0)", Act::Click, "", {">HN21=1#1"}, "chkTI(0)=1"},
+        {mv31::TelInt,
+         {},
+         "cmbTIlen",
+         Act::Pick,
+         "length C",
+         {">HN122=3#1", "?HN122#107"},
+         "cmbTIlen=length C"},
+        {mv31::Tones, {}, "cmbModulation", Act::Pick, "AM Mod.", {">HN44=2#1"}, ""},
+        {mv31::Tones, {}, "txtTG(1)", Act::Enter, "9", {">HN31=2.5#1", "?HN31#17"}, "txtTG(1)=2.5000"},
+        {mv31::FskData, {}, "txtFD(7)", Act::Enter, "FFFF", {">HN62=-1#1", "?HN62#48"}, "txtFD(7)=FFFF"},
         {mv31::FskData, {}, "txtFD(0)", Act::Enter, "3", {}, ""},
-        {mv31::FskData, {{"txtFD(0)", "2"}}, "cmdFD(1)", Act::Click, "",
-         {">DATA.STOPBITS=2#1", "?DATA.XSUMVALUE#48"}, ""},
-        {mv31::FskData, {}, "cmdFD(6)", Act::Click, "", {">DATA.ADDCHAR=65#1", "?DATA.XSUMVALUE#48"}, ""},
-        {mv31::FskData, {{"txtFD(6)", "Hi"}}, "cmdFD(7)", Act::Click, "",
-         {">DATA.ADDSTRING=\"Hi\"#1", "?DATA.XSUMVALUE#48"}, ""},
-        {mv31::FskData, {}, "cmdFD(0)", Act::Click, "", {">DATA.CLEAR=0#1", "?DATA.XSUMVALUE#48"}, "txtFD(7)=0"},
-        {mv31::Dtmf, {}, "txtDT(2)", Act::Enter, "0.05", {">DTMF.MINLEVEL=0.05#1", "?DTMF.MINLEVEL#89"}, "txtDT(2)=0.050"},
-        {mv31::FrontPanel, {{"txtFP(7)", "1234"}}, "txtFP(8)", Act::Enter, "2",
-         {">DISPLAY.DP=2#1", ">DISPLAY.NUM=1234#1"}, ""},
-        {mv31::FrontPanel, {}, "txtFP(6)", Act::Enter, "5", {">DISPLAY.LED=5#1"}, ""},
-        {mv31::CommTimer, {}, "cmdCM(0)", Act::Click, "", {">COMM.INIT=0#1"}, ""},
+        {mv31::FskData, {{"txtFD(0)", "2"}}, "cmdFD(1)", Act::Click, "", {">HN51=2#1", "?HN62#48"}, ""},
+        {mv31::FskData, {}, "cmdFD(6)", Act::Click, "", {">HN56=65#1", "?HN62#48"}, ""},
+        {mv31::FskData, {{"txtFD(6)", "Hi"}}, "cmdFD(7)", Act::Click, "", {">HS57=\"Hi\"#1", "?HN62#48"}, ""},
+        {mv31::FskData, {}, "cmdFD(0)", Act::Click, "", {">HN50=0#1", "?HN62#48"}, "txtFD(7)=0"},
+        {mv31::Dtmf, {}, "txtDT(2)", Act::Enter, "0.05", {">HN68=0.05#1", "?HN68#89"}, "txtDT(2)=0.050"},
+        {mv31::FrontPanel,
+         {{"txtFP(7)", "1234"}},
+         "txtFP(8)",
+         Act::Enter,
+         "2",
+         {">HN79=2#1", ">HN78=1234#1"},
+         ""},
+        {mv31::FrontPanel, {}, "txtFP(6)", Act::Enter, "5", {">HN87=5#1"}, ""},
+        {mv31::CommTimer, {}, "cmdCM(0)", Act::Click, "", {">HN90=0#1"}, ""},
         {mv31::CommTimer, {}, "txtCM(0)", Act::Enter, "65", {}, ""},
-        {mv31::CommTimer, {{"txtCM(0)", "65"}}, "cmdCM(1)", Act::Click, "", {">COMM.SENDBYTE=65#1"}, ""},
-        {mv31::CommTimer, {}, "cmdCM(2)", Act::Click, "", {"?COMM.GETBYTE#97"}, "labCM(0)=0x41"},
-        {mv31::CommTimer, {}, "txtCM(3)", Act::Enter, "100", {">TIMER.SYSTEM=100#1", "?TIMER.SYSTEM#103"}, ""},
-        {mv31::Speaker, {}, "cmbSP", Act::Pick, "High", {">SPEAKER.VOLUME=4#1"}, ""},
-        {mv31::System, {}, "txtSY(1)", Act::Enter, "300", {">SYSTEM.VTRIM=255#1", "?SYSTEM.VTRIM#61"}, "txtSY(1)=255"},
-        {mv31::System, {}, "cmdSY(5)", Act::Click, "", {"?SYSTEM.PARAMTYPE#55"}, ""},
-        {mv31::System, {}, "cmdSY(1)", Act::Click, "", {"?SYSTEM.SOFTID#50"}, "labmisc(31)=\"MV-31 System [4.10]\""},
-        {mv31::IO, {}, "txtIO(2)", Act::Enter, "&H00FF", {">IO.DOUT=255#1", "?IO.DOUT#119"}, "txtIO(2)=&HFF"},
-        {mv31::IO, {}, "cmbIO(2)", Act::Pick, "9", {">IO.BITSET=9#1"}, ""},
-        {mv31::IO, {}, "cmbIO(0)", Act::Pick, "Chan 3", {">IO.AINCHANNEL=3#1"}, ""},
-        {mv31::IO, {}, "txtIO(1)", Act::Enter, "12", {">IO.DCCALIBRATE=12#1", "?IO.DCCALIBRATE#117"}, "txtIO(1)=12"},
-        {mv31::TelInt, {}, "txtME", Act::Enter, "0.5", {">MEASURE.SMOOTHING=0.5#1", "?MEASURE.SMOOTHING#4"}, "txtME=0.5000"},
-        {mv31::TelInt, {}, "cmbSource", Act::Pick, "CPE LowGain", {">MEASURE.SOURCE=2#1"}, ""},
+        {mv31::CommTimer, {{"txtCM(0)", "65"}}, "cmdCM(1)", Act::Click, "", {">HN91=65#1"}, ""},
+        {mv31::CommTimer, {}, "cmdCM(2)", Act::Click, "", {"?HN92#97"}, "labCM(0)=0x41"},
+        {mv31::CommTimer, {}, "txtCM(3)", Act::Enter, "100", {">HN99=100#1", "?HN99#103"}, ""},
+        {mv31::Speaker, {}, "cmbSP", Act::Pick, "High", {">HN100=4#1"}, ""},
+        {mv31::System, {}, "txtSY(1)", Act::Enter, "300", {">HN12=255#1", "?HN12#61"}, "txtSY(1)=255"},
+        {mv31::System, {}, "cmdSY(5)", Act::Click, "", {"?HN7#55"}, ""},
+        {mv31::System, {}, "cmdSY(1)", Act::Click, "", {"?HS1#50"}, "labmisc(31)=\"MV-31 System [4.10]\""},
+        {mv31::IO, {}, "txtIO(2)", Act::Enter, "&H00FF", {">HN116=255#1", "?HN116#119"}, "txtIO(2)=&HFF"},
+        {mv31::IO, {}, "cmbIO(2)", Act::Pick, "9", {">HN118=9#1"}, ""},
+        {mv31::IO, {}, "cmbIO(0)", Act::Pick, "Chan 3", {">HN107=3#1"}, ""},
+        {mv31::IO, {}, "txtIO(1)", Act::Enter, "12", {">HN115=12#1", "?HN115#117"}, "txtIO(1)=12"},
+        {mv31::TelInt, {}, "txtME", Act::Enter, "0.5", {">HN17=0.5#1", "?HN17#4"}, "txtME=0.5000"},
+        {mv31::TelInt, {}, "cmbSource", Act::Pick, "CPE LowGain", {">HN16=2#1"}, ""},
     };
     for (const WriteRow &r : rows) {
         SCOPED_TRACE(r.Control + " " + r.Input);
@@ -142,7 +144,7 @@ TEST_F(Mv31Controls, UserActionsSendAndShowTheInstrumentsAnswer)
         }
         }
         ASSERT_TRUE(sim_->Settle());
-        EXPECT_EQ(trace.Requests(), Frames(r.Sent));
+        EXPECT_EQ(trace.Requests(), r.Sent);
         EXPECT_TRUE(trace.Of("REFUSED").empty());
         EXPECT_EQ(sim_->Display("labError"), "black");
         EXPECT_FALSE(sim_->hal.SystemAccess && r.Tab != mv31::System);
@@ -252,7 +254,7 @@ TEST_F(Mv31Controls, ErrAnswersAndLinkErrorsLightTheLampAndChangeNothing)
 TEST_F(Mv31Controls, FocusHoldsTheBoxsPollingUntilEnterOrLeaving)
 {
     sim_->SelectTab(mv31::Tones);
-    const std::string phase = sim_->Frame("?TONEA.PHASE#35");
+    const std::string phase = "?HN48#35";
     auto polled = [&] {
         trace.Clear();
         Tick();
@@ -267,7 +269,7 @@ TEST_F(Mv31Controls, FocusHoldsTheBoxsPollingUntilEnterOrLeaving)
     trace.Clear();
     Enter("txtTG(10)");
     ASSERT_TRUE(sim_->Settle());
-    EXPECT_EQ(trace.Requests(), Frames({">TONEA.PHASE=90#1", "?TONEA.PHASE#35"}));
+    EXPECT_EQ(trace.Requests(), (std::vector<std::string>{">HN48=90#1", "?HN48#35"}));
     EXPECT_EQ(sim_->Display("txtTG(10)"), "90.0");
     EXPECT_TRUE(polled()); // Enter resumes polling while the box keeps the focus
     Focus("txtTG(10)", true);
@@ -277,7 +279,7 @@ TEST_F(Mv31Controls, FocusHoldsTheBoxsPollingUntilEnterOrLeaving)
 
     // The three timer boxes share one flag; Enter in the byte box resumes it and sends nothing.
     sim_->SelectTab(mv31::CommTimer);
-    const std::string slow = sim_->Frame("?TIMER.SLOW#104");
+    const std::string slow = "?HN97#104";
     auto timers = [&] {
         trace.Clear();
         Tick();
@@ -292,6 +294,21 @@ TEST_F(Mv31Controls, FocusHoldsTheBoxsPollingUntilEnterOrLeaving)
     EXPECT_TRUE(trace.Requests().empty());
     EXPECT_TRUE(timers());
     Focus("txtCM(2)", false);
+}
+
+TEST_F(Mv31Controls, PollingWaitsUntilThePreviousTicksAnswersAreIn)
+{
+    sim_->SelectTab(mv31::Dtmf);
+    trace.Clear();
+    sim_->panel->Panel().Tick();
+    ASSERT_EQ(sim_->comm.PendingCount(), 8);
+    for (int i = 0; i < 5; ++i)
+        sim_->panel->Panel().Tick();
+    EXPECT_EQ(sim_->comm.PendingCount(), 8);
+    ASSERT_TRUE(sim_->Settle());
+    EXPECT_EQ(trace.Requests().size(), 8u);
+    Tick();
+    EXPECT_EQ(trace.Requests().size(), 16u);
 }
 
 TEST_F(Mv31Controls, WithoutAConnectionThePanelSendsNothing)
@@ -325,22 +342,41 @@ TEST_F(Mv31Controls, KeepsWorkingWhenTheLinkDropsAndComesBack)
     EXPECT_NE(sim_->Display("labLevel"), "");
 }
 
+TEST_F(Mv31Controls, AnswersToARequesterClosedWhileTheyArePendingReachNoOne)
+{
+    ClosableRequester closed, open;
+    for (int id : {22, 16, 13}) {
+        sim_->hal.HOPget("TONEA.FREQ", closed.Target(), id);
+        sim_->hal.HOPget("TONEA.FREQ", open.Target(), id);
+    }
+    ASSERT_EQ(sim_->comm.PendingCount(), 6);
+    closed.Close();
+    ASSERT_TRUE(sim_->Settle());
+    EXPECT_EQ(open.Answers(), (std::vector<int32_t>{22, 16, 13}));
+    EXPECT_TRUE(closed.Answers().empty());
+    EXPECT_TRUE(closed.Late().empty());
+}
+
 TEST_F(Mv31Controls, ClosingMidPollLeavesNoAnswerForTheClosedPanel)
 {
     sim_->SelectTab(mv31::Tones);
-    for (int i = 0; i < 3; ++i)
-        sim_->panel->Panel().Tick();
-    EXPECT_GT(sim_->comm.PendingCount(), 0);
+    ClosableRequester other; // closed with the panel, its request queued first
+    sim_->hal.HOPget("TONEA.FREQ", other.Target(), 22);
+    sim_->panel->Panel().Tick();
+    ASSERT_GT(sim_->comm.PendingCount(), 1);
+    trace.Clear();
     sim_->ClosePanel();
+    other.Close();
     ASSERT_TRUE(sim_->Settle());
-    EXPECT_EQ(sim_->comm.PendingCount(), 0);
+    EXPECT_GE(trace.Of("RX").size(), 4u); // the answers came after the close
+    EXPECT_TRUE(other.Answers().empty());
+    EXPECT_TRUE(other.Late().empty());
 }
 
 TEST_F(Mv31Controls, DcLevelCycleWaitsForTheTriggerThenReadsAndRestarts)
 {
     sim_->SelectTab(mv31::IO);
-    const std::string trigger = sim_->Frame("?IO.DCTRIGGER#118"), level = sim_->Frame("?IO.DCLEVEL#116"),
-                      start = sim_->Frame(">IO.DCTRIGGER=1#1");
+    const std::string trigger = "?HN113#118", level = "?HN114#116", start = ">HN113=1#1";
     trace.Clear();
     std::vector<std::string> cycle;
     for (int i = 0; i < 200 && std::count(cycle.begin(), cycle.end(), start) < 2; ++i) {

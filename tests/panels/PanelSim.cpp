@@ -115,30 +115,9 @@ bool PanelSim::Settle(int TimeoutMs)
     return WaitUntil([this] { return comm.PendingCount() == 0; }, TimeoutMs);
 }
 
-int PanelSim::Index(const std::string &Name) const
-{
-    for (int i = 1; i <= hal.NumHops(); ++i)
-        if (hal.GetHOPname(i) == Name)
-            return i;
-    return 0;
-}
-
 void PanelSim::SimCommand(const char *Line)
 {
     comm.SimCommand(Line);
-}
-
-std::string PanelSim::Frame(const std::string &Named) const
-{
-    const char op = Named[0];
-    const size_t end = Named.find_first_of("=#");
-    const std::string name = Named.substr(1, end - 1);
-    int type = 0, access = 0;
-    bool sys = false;
-    float lo = 0, hi = 0;
-    if (!hal.GetHOPinfo(name, type, sys, access, lo, hi))
-        return "unknown " + name;
-    return std::string(1, op) + "H" + (type ? "S" : "N") + std::to_string(Index(name)) + Named.substr(end);
 }
 
 std::string PanelSim::Display(const std::string &Name)

@@ -42,13 +42,8 @@ struct PanelSim {
     void ClosePanel() { panel.reset(); }
     // Processes events until no request is pending.
     bool Settle(int TimeoutMs = 5000);
-    // The index of a property in the HAL table.
-    int Index(const std::string &Name) const;
     QWidget *Control(const std::string &Name) { return panel->Widgets().Control(Name); }
     std::string Shown(const std::string &Name) { return panel->Widgets().Text(Name); }
-    // A request frame written with property names: ">TONEA.FREQ=5#1" gives ">HN36=5#1",
-    // "?SYSTEM.SOFTID#50" gives "?HS1#50".
-    std::string Frame(const std::string &Named) const;
     // What a control shows: a list's entry, a check box's state ("0", "1", "2"),
     // a lamp's colour ("red", "black"), otherwise its text.
     std::string Display(const std::string &Name);

@@ -25,3 +25,19 @@ ChildPanelWindow *ChildPanelFor(int Type, QMdiArea *Area, QWidget *Parent, frmCo
     panel->SetDeviceAccessObj(CD, HOP);
     return panel;
 }
+
+std::string CloseOtherChildPanels(int Type, QMdiArea *Area)
+{
+    std::string closed;
+    if (!Area)
+        return closed;
+    for (QMdiSubWindow *sub : Area->subWindowList()) {
+        auto *open = dynamic_cast<ChildPanelWindow *>(sub->widget());
+        if (!open)
+            continue;
+        const int type = open->objectName() == "frmControlKestrel" ? 2 : 3;
+        if (type != Type && sub->close())
+            closed = type == 2 ? "MV-4410" : "MV-6620";
+    }
+    return closed;
+}

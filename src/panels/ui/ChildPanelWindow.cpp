@@ -6,10 +6,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,10 +21,21 @@ ChildPanelWindow::ChildPanelWindow(const PanelTables &Tables, const char *Name, 
     setWindowTitle(QString::fromLatin1(Tables.Caption));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty("Tag", "Timer"); // polled whenever it is the active child
-    widgets_ = std::make_unique<PanelWidgets>(Tables, this, "famReadings");
-    auto *layout = new QVBoxLayout(this);
+    // The controls keep their size; a smaller window (tiled, cascaded) scrolls them.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("scrPanel");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    auto *content = new QWidget;
+    widgets_ = std::make_unique<PanelWidgets>(Tables, content, "famReadings");
+    auto *layout = new QVBoxLayout(content);
     layout->addWidget(widgets_->StatusFrame());
     layout->addWidget(widgets_->Tabs(), 1);
+    layout->addWidget(widgets_->StatusLine());
+    scroll_->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
     auto mark = [this](const std::vector<PanelRow> &Rows) {
         for (const PanelRow &r : Rows)
             if (r.Kind == ControlKind::Label && *r.Property)
@@ -34,6 +47,12 @@ ChildPanelWindow::ChildPanelWindow(const PanelTables &Tables, const char *Name, 
 }
 
 ChildPanelWindow::~ChildPanelWindow() = default;
+
+QSize ChildPanelWindow::sizeHint() const
+{
+    // the whole panel, not the scroll area's guess
+    return scroll_->widget()->sizeHint() + QSize(2, 2);
+}
 
 void ChildPanelWindow::Build(ChildPanel &Panel)
 {
@@ -95,10 +114,10 @@ bool ChildPanelWindow::event(QEvent *e)
 {
     // Inside the main window the sub-window is what becomes active.
     if (e->type() == QEvent::ParentChange || e->type() == QEvent::Polish) {
-        // Once per frame (a lambda cannot be a unique connection).
+        // once per sub-window (a lambda cannot be a unique connection)
         auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-        if (sub && sub != frame_) {
-            frame_ = sub;
+        if (sub && sub != activatedBy_) {
+            activatedBy_ = sub;
             connect(sub, &QMdiSubWindow::windowStateChanged, this,
                     [this](Qt::WindowStates Old, Qt::WindowStates New) {
                         if ((New & Qt::WindowActive) && !(Old & Qt::WindowActive))

@@ -8,6 +8,8 @@
 #include <memory>
 
 class PanelWidgets;
+class QMdiSubWindow;
+class QScrollArea;
 class clsHAL;
 class frmComm;
 
@@ -31,6 +33,7 @@ class ChildPanelWindow : public QWidget, public TimerClient
     void Form_Activate();
 
     ChildPanel &Engine() { return *panel_; }
+    QSize sizeHint() const override;
     PanelWidgets &Widgets() { return *widgets_; }
 
   protected:
@@ -51,6 +54,7 @@ class ChildPanelWindow : public QWidget, public TimerClient
     void MoveFocus(const std::string &Control);
 
     ChildPanel *panel_ = nullptr;
-    QPointer<QMdiSubWindow> frame_; // the MDI frame whose activation is followed
+    QScrollArea *scroll_ = nullptr;
+    QPointer<QMdiSubWindow> activatedBy_;
     bool closeAsked_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,22 @@ std::string Latin(const QString &s) { return s.toLatin1().toStdString(); }
 // A tab caption's "&&" shows as one ampersand; QTabWidget does the same.
 const char *ReadingStyle = "QLabel { color: #00ff00; background: black; padding: 1px 4px; }";
 const char *BoxStyle = "QLabel { border: 1px solid gray; background: #e4e4e4; padding: 1px 4px; }";
+
+const char *UnsentStyle = "QLineEdit { background: #fff0b0; }";
+
+// A user's click toggles between unchecked and checked, also from greyed (a
+// reading of 2), so a click never greys a box.
+class PanelCheckBox : public QCheckBox
+{
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+};
 
 void StyleLamp(QLabel *Lamp, bool Red)
 {
@@ -57,6 +74,10 @@ PanelWidgets::PanelWidgets(const PanelTables &Tables, QWidget *Parent, const cha
     tabs_->setUsesScrollButtons(false); // every tab's caption in view
     for (const PanelTab &t : tables_.Tabs)
         tabs_->addTab(BuildPage(t), QString::fromLatin1(t.Caption));
+
+    statusLine_ = new QLabel(Parent);
+    statusLine_->setObjectName("labPanelStatus");
+    statusLine_->setTextFormat(Qt::PlainText);
 }
 
 QWidget *PanelWidgets::Make(const PanelRow &Row, QWidget *Parent)
@@ -64,7 +85,7 @@ QWidget *PanelWidgets::Make(const PanelRow &Row, QWidget *Parent)
     QWidget *w = nullptr;
     switch (Row.Kind) {
     case ControlKind::Check:
-        w = new QCheckBox(QString::fromLatin1(Row.Caption), Parent);
+        w = new PanelCheckBox(QString::fromLatin1(Row.Caption), Parent);
         break;
     case ControlKind::List: {
         auto *c = new QComboBox(Parent);
@@ -223,20 +244,52 @@ void PanelWidgets::Connect(PanelEngine &Engine)
         else if (auto *b = qobject_cast<QPushButton *>(w))
             connect(b, &QPushButton::clicked, this, [this, n] { engine_->Click(n); });
         else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            connect(e, &QLineEdit::returnPressed, this, [this, n] { engine_->Enter(n); });
+            connect(e, &QLineEdit::returnPressed, this, [this, e, n] {
+                MarkUnsent(e, false);
+                e->setProperty("Shown", e->text());
+                engine_->Enter(n);
+            });
+            if (engine_->ShowsSetting(n)) {
+                e->setProperty("Shown", e->text());
+                connect(e, &QLineEdit::textEdited, this, [this, e] { MarkUnsent(e, true); });
+            }
             e->installEventFilter(this);
         }
     }
+}
+
+void PanelWidgets::MarkUnsent(QLineEdit *Box, bool On)
+{
+    if (Box->property("Unsent").toBool() == On)
+        return;
+    Box->setProperty("Unsent", On);
+    Box->setStyleSheet(On ? UnsentStyle : "");
+}
+
+bool PanelWidgets::Unsent(const std::string &Control) const
+{
+    QWidget *w = this->Control(Control);
+    return w && w->property("Unsent").toBool();
 }
 
 bool PanelWidgets::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (engine_ && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut)) {
         const std::string name = Latin(Watched->objectName());
-        if (Event->type() == QEvent::FocusIn)
+        if (Event->type() == QEvent::FocusIn) {
             engine_->FocusIn(name);
-        else
-            engine_->FocusOut(name);
+        } else {
+            // Another window in front (a message box, a menu) leaves the edit as it is.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+            auto *box = qobject_cast<QLineEdit *>(Watched);
+            const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+            const bool unsent = leaving && box && box->property("Unsent").toBool();
+            if (unsent) {
+                MarkUnsent(box, false);
+                box->setText(box->property("Shown").toString());
+            }
+            engine_->FocusOut(name, unsent);
+        }
     }
     return QObject::eventFilter(Watched, Event);
 }
@@ -256,9 +309,11 @@ std::string PanelWidgets::Text(const std::string &Control) const
 void PanelWidgets::SetText(const std::string &Control, const std::string &Text)
 {
     QWidget *w = this->Control(Control);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(Latin(Text));
-    else if (auto *l = qobject_cast<QLabel *>(w))
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setProperty("Shown", Latin(Text));
+        if (!e->property("Unsent").toBool()) // the user's edit stays until sent or left
+            e->setText(Latin(Text));
+    } else if (auto *l = qobject_cast<QLabel *>(w))
         l->setText(Latin(Text));
 }
 
@@ -311,4 +366,9 @@ void PanelWidgets::SetLamp(const std::string &Control, bool Red)
 int PanelWidgets::SelectedTab() const
 {
     return tabs_->currentIndex();
+}
+
+void PanelWidgets::SetStatus(const std::string &Text)
+{
+    statusLine_->setText(Latin(Text));
 }

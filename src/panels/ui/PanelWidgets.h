@@ -8,6 +8,8 @@
 
 class PanelEngine;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QWidget;
 
@@ -20,13 +22,17 @@ class PanelWidgets : public QObject, public PanelView
     PanelWidgets(const PanelTables &Tables, QWidget *Parent, const char *StatusFrameName = "famStatus");
 
     QGroupBox *StatusFrame() const { return status_; }
+    // The line under the tabs that says what became of the user's last write.
+    QLabel *StatusLine() const { return statusLine_; }
     QTabWidget *Tabs() const { return tabs_; }
     QWidget *Control(const std::string &Name) const;
     template <typename T> T *Control(const std::string &Name) const { return qobject_cast<T *>(Control(Name)); }
 
     // Check boxes and lists raise Click on every change (also when a reading sets
     // them: the engine's AcceptUserInput keeps those from writing), buttons on
-    // click, text boxes Enter on Return and the focus events.
+    // click, text boxes Enter on Return and the focus events. A box that shows a
+    // setting is tinted while the user's edit of it is unsent; left so, it shows
+    // its last value again and the engine reads the setting.
     void Connect(PanelEngine &Engine);
     // Green text on black, for the readings that are shown that way.
     void MarkReading(const std::string &Name);
@@ -42,6 +48,8 @@ class PanelWidgets : public QObject, public PanelView
     std::string ListText(const std::string &Control) const override;
     void SetLamp(const std::string &Control, bool Red) override;
     int SelectedTab() const override;
+    void SetStatus(const std::string &Text) override;
+    bool Unsent(const std::string &Control) const;
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -49,10 +57,12 @@ class PanelWidgets : public QObject, public PanelView
   private:
     QWidget *Make(const PanelRow &Row, QWidget *Parent);
     QWidget *BuildPage(const PanelTab &Tab);
+    void MarkUnsent(QLineEdit *Box, bool On);
 
     const PanelTables &tables_;
     QGroupBox *status_ = nullptr;
     QTabWidget *tabs_ = nullptr;
+    QLabel *statusLine_ = nullptr;
     std::map<std::string, QWidget *> controls_;
     PanelEngine *engine_ = nullptr;
 };

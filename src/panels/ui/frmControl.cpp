@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,6 +21,12 @@ frmControl::frmControl(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(widgets_->StatusFrame());
     layout->addWidget(widgets_->Tabs(), 1);
+    layout->addWidget(widgets_->StatusLine());
+    // Enter belongs to the text boxes: no button of the panel is the dialog's default
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (const char *name : {"labHKstatus", "labLevel", "labmisc(18)"})
         widgets_->MarkReading(name);
 

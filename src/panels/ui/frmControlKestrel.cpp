@@ -10,8 +10,12 @@ frmControlKestrel::frmControlKestrel(QWidget *parent)
 {
     panel_ = std::make_unique<KestrelPanel>(*widgets_);
     panel_->LocaleNumber = [](const std::string &Text, double &Value) {
+        // the boxes show readings with a point: both the locale's form and that one are read
+        const QString text = QString::fromLatin1(Text).trimmed();
         bool ok = false;
-        Value = QLocale().toDouble(QString::fromLatin1(Text).trimmed(), &ok);
+        Value = QLocale().toDouble(text, &ok);
+        if (!ok)
+            Value = QLocale::c().toDouble(text, &ok);
         return ok;
     };
     Build(*panel_);

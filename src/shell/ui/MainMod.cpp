@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CompileProject.h"
+#include "ControlPanelChoice.h"
 #include "DeviceParameters.h"
 #include "ExplorerCommands.h"
 #include "InitDeviceConnection.h"
@@ -221,7 +222,7 @@ int Main(QApplication &App, const QStringList &Arguments)
     // 15-17. Switches.
     int status = 0;
     if (sw.Hop)
-        mdi.OpenControlPanelType(1);
+        mdi.OpenControlPanelType(HopPanelType(session.Comm.ConnectStatus(), session.Comm.DeviceName()));
     if (sw.Acx && !RunStartupScript(session, sw.AcxPath))
         status = 1;
     if (sw.End) {

@@ -1,5 +1,7 @@
 #include "MdiWiring.h"
 
+#include "ChildPanelOpening.h"
+#include "ControlPanelChoice.h"
 #include "EditorWindows.h"
 #include "ExplorerCommands.h"
 #include "MainMod.h"
@@ -17,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -170,6 +173,23 @@ void AddErrorStepEntries(frmMDI &Mdi)
     }
 }
 
+// A panel of the instrument connected before stays open no longer; the status
+// bar says why once the connection's own texts are written.
+void ClosePanelOfAnotherType(frmMDI &Mdi, const std::string &DeviceName)
+{
+    const std::string model = DeviceModel(DeviceName);
+    const std::string closed = CloseOtherChildPanels(ControlPanelType(model), Mdi.MdiArea());
+    if (closed.empty())
+        return;
+    const std::string text = closed + " control panel closed: the instrument connected is " +
+                             (model.empty() ? std::string("of another type") : "an " + model) + ".";
+    QPointer<frmMDI> mdi(&Mdi);
+    QTimer::singleShot(0, &Mdi, [mdi, text] {
+        if (mdi)
+            mdi->SetStatusPanel(text);
+    });
+}
+
 } // namespace
 
 void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
@@ -185,8 +205,10 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     devices.Main = &Session.Main;
     devices.FFS = &Session.FFS;
     devices.Record = &Session.Record;
-    Mdi.OnConnectionChanged = [&Session](bool) {
+    Mdi.OnConnectionChanged = [&Session, &Mdi](bool Connected) {
         ExplorerConnectionChanged(Session.Record);
+        if (Connected)
+            ClosePanelOfAnotherType(Mdi, Session.Comm.DeviceName());
         const int index = Session.Record.TargetIndex;
         if (index >= 0 && index < static_cast<int>(Session.Targets.size()))
             BuildDevices().DeviceTypeCode = Session.Targets[index].TypeCode;
