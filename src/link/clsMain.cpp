@@ -7,6 +7,7 @@
 #include "WaitMsEvents.h"
 #include "clsHAL.h"
 #include "frmComm.h"
+#include "LinkConstants.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,13 +103,14 @@ void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
         return;
 
     infoComplete_ = false;
-    identityReplies_ = 0;
-    hal_.HOPget("SYSTEM.SOFTID", this, 103);
-    hal_.HOPget("SYSTEM.HALID", this, 104);
-    hal_.HOPget("SYSTEM.FFSID", this, 105);
-    hal_.HOPget("SYSTEM.VTPID", this, 106);
-    hal_.HOPget("SYSTEM.UNITID", this, 109);
+    initSteps_.clear();
+    for (auto [property, id] : {std::pair{"SYSTEM.SOFTID", 103}, {"SYSTEM.HALID", 104}, {"SYSTEM.FFSID", 105},
+                                {"SYSTEM.VTPID", 106}, {"SYSTEM.UNITID", 109}})
+        initSteps_.push_back({"", 0, property, id});
     const bool withParameters = DeviceTypeCode == 0 || DeviceTypeCode == 1;
+    initializing_ = true;
+    for (const InitStep &step : initSteps_)
+        SendStep(step);
     if (withParameters) {
         std::string selector = "SYSTEM.PARAMID", text = "SYSTEM.PARAMGETSTR";
         if (DeviceTypeCode == 1) {
@@ -118,25 +120,58 @@ void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
             text = "FILE.ITEMSTRING";
         }
         for (auto [parameter, id] : {std::pair{2, 100}, {3, 101}, {4, 102}, {7, 108}}) {
-            hal_.HOPset(selector, int32_t(parameter), this, IdCommand);
-            hal_.HOPget(text, this, id);
+            initSteps_.push_back({selector, parameter, text, id});
+            SendStep(initSteps_.back());
         }
     }
-    // Without parameter texts nothing marks the end: all five property replies do.
-    const uint32_t start = TickCount();
-    while (!infoComplete_ && (withParameters || identityReplies_ < 5) &&
-           TicksSince(start, TickCount()) <= InfoWaitMs)
+    // Until every identity text has come (a step asked again restarts the wait).
+    initProgressTick_ = TickCount();
+    auto open = [this] {
+        return std::any_of(initSteps_.begin(), initSteps_.end(), [](const InitStep &s) { return !s.Done; });
+    };
+    while (open() && TicksSince(initProgressTick_, TickCount()) <= InfoWaitMs)
         WaitMsEvents(1);
+    initializing_ = false;
+}
+
+void clsMain::SendStep(const InitStep &Step)
+{
+    if (!Step.Selector.empty())
+        hal_.HOPset(Step.Selector, Step.Parameter, this, IdCommand);
+    hal_.HOPget(Step.Property, this, Step.Id);
+}
+
+// During the initialisation one unanswered identity read is asked again (with
+// its selector), at most ExchangeTries times, before it counts as a failure.
+bool clsMain::RetryInitStep(int32_t IDnum, const std::string &ErrorStr)
+{
+    if (!initializing_)
+        return false;
+    auto step = std::find_if(initSteps_.begin(), initSteps_.end(),
+                             [IDnum](const InitStep &s) { return s.Id == IDnum && !s.Done; });
+    if (step == initSteps_.end())
+        return false;
+    initProgressTick_ = TickCount();
+    if (ErrorStr.empty() || step->Tries >= Link::ExchangeTries || !comm_.ConnectStatus()) {
+        step->Done = true;
+        return false;
+    }
+    ++step->Tries;
+    const InitStep again = *step;
+    SendStep(again);
+    return true;
 }
 
 void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
 {
     if (std::string *text = IdentityText(record_, IDnum)) {
+        if (RetryInitStep(IDnum, ErrorStr))
+            return;
         *text = UnknownIfEmpty(UnquoteText(ResponseStr));
         if (IDnum == 108)
             infoComplete_ = true;
-        else if (IDnum >= 103)
-            ++identityReplies_;
+    } else if (IDnum == IdCommand && initializing_ && !ErrorStr.empty() && comm_.ConnectStatus()) {
+        return; // a selector write of the initialisation: its read tells, and is asked again
     } else if (IDnum == IdCommand) {
         commandsWaiting_ = std::max(0, commandsWaiting_ - 1);
         if (refusal_.empty() && ResponseStr.rfind("Err=", 0) == 0)
