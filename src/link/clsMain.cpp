@@ -109,11 +109,13 @@ void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
         initSteps_.push_back({"", 0, property, id});
     const bool withParameters = DeviceTypeCode == 0 || DeviceTypeCode == 1;
     initializing_ = true;
+    initWrites_ = 0;
     for (const InitStep &step : initSteps_)
         SendStep(step);
     if (withParameters) {
         std::string selector = "SYSTEM.PARAMID", text = "SYSTEM.PARAMGETSTR";
         if (DeviceTypeCode == 1) {
+            initWrites_ += 2;
             hal_.HOPset("FILE.IDHIGH", int32_t(2), this, IdCommand);
             hal_.HOPset("FILE.IDLOW", int32_t(0), this, IdCommand);
             selector = "FILE.ITEMID";
@@ -124,20 +126,27 @@ void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
             SendStep(initSteps_.back());
         }
     }
-    // Until every identity text has come (a step asked again restarts the wait).
+    // Until every identity text and every selector write has ended (a step asked
+    // again restarts the wait, which lasts at least a response timeout).
     initProgressTick_ = TickCount();
+    const uint32_t waitMs =
+        std::max<uint32_t>(InfoWaitMs, static_cast<uint32_t>(comm_.RxPacketTimeout() * 1000.0f) + 1000);
     auto open = [this] {
-        return std::any_of(initSteps_.begin(), initSteps_.end(), [](const InitStep &s) { return !s.Done; });
+        return initWrites_ > 0 ||
+               std::any_of(initSteps_.begin(), initSteps_.end(), [](const InitStep &s) { return !s.Done; });
     };
-    while (open() && TicksSince(initProgressTick_, TickCount()) <= InfoWaitMs)
+    while (open() && TicksSince(initProgressTick_, TickCount()) <= waitMs)
         WaitMsEvents(1);
     initializing_ = false;
+    initWrites_ = 0;
 }
 
 void clsMain::SendStep(const InitStep &Step)
 {
-    if (!Step.Selector.empty())
+    if (!Step.Selector.empty()) {
+        ++initWrites_;
         hal_.HOPset(Step.Selector, Step.Parameter, this, IdCommand);
+    }
     hal_.HOPget(Step.Property, this, Step.Id);
 }
 
@@ -170,8 +179,12 @@ void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const s
         *text = UnknownIfEmpty(UnquoteText(ResponseStr));
         if (IDnum == 108)
             infoComplete_ = true;
-    } else if (IDnum == IdCommand && initializing_ && !ErrorStr.empty() && comm_.ConnectStatus()) {
-        return; // a selector write of the initialisation: its read tells, and is asked again
+    } else if (IDnum == IdCommand && initWrites_ > 0) {
+        // A selector write of the initialisation: a failed one is told by its read, which is asked again.
+        --initWrites_;
+        initProgressTick_ = TickCount();
+        if (!ErrorStr.empty() && initializing_ && comm_.ConnectStatus())
+            return;
     } else if (IDnum == IdCommand) {
         commandsWaiting_ = std::max(0, commandsWaiting_ - 1);
         if (refusal_.empty() && ResponseStr.rfind("Err=", 0) == 0)

@@ -92,6 +92,7 @@ class clsMain : public InputSocketTarget
     bool infoComplete_ = false;
     std::vector<InitStep> initSteps_;
     bool initializing_ = false;
+    int initWrites_ = 0; // selector writes of the initialisation not yet answered
     uint32_t initProgressTick_ = 0;
     bool queryWaiting_ = false;
     int commandsWaiting_ = 0;   // program commands sent and not yet answered

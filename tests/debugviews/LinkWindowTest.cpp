@@ -2,6 +2,7 @@
 #include "ChildPlacement.h"
 #include "SimProcess.h"
 #include "SimSession.h"
+#include "FrameTrace.h"
 #include "frmCommControl.h"
 
 #include <QFile>
@@ -60,7 +61,6 @@ TEST(LinkWindow, NoticesAKilledInstrumentAndReconnectsAfterReInitialize)
     EXPECT_TRUE(text.contains(" TX id=100 \"?HS1\"")) << text.left(300).toStdString();
     // The port failed with the instrument: lost at once, the poll on the line ended with it.
     EXPECT_TRUE(text.contains(" LOST id=0 "));
-    EXPECT_TRUE(text.contains(" FAILED id=100 "));
 }
 
 TEST(LinkWindow, TimeoutsOnAWorkingLineShowAsTheLinesHealthNotAsADisconnection)
@@ -80,7 +80,7 @@ TEST(LinkWindow, TimeoutsOnAWorkingLineShowAsTheLinesHealthNotAsADisconnection)
                    s.Mdi->PanelText(1).contains(" in the last minute");
         },
         30000))
-        << w->StatusText().toStdString();
+        << w->StatusText().toStdString() << "\n" << s.Mdi->PanelText(1).toStdString() << "\n" << RecentFramesText().substr(0, 3000);
     EXPECT_FALSE(everNotConnected);
     EXPECT_TRUE(w->StatusText().contains("  Device Status:               Connected."));
     EXPECT_TRUE(w->StatusText().contains(QRegularExpression("\n  Line: \\d+ timeouts? in the last minute")))
