@@ -72,15 +72,27 @@ TEST(LinkWindow, TimeoutsOnAWorkingLineShowAsTheLinesHealthNotAsADisconnection)
     s.Mdi->ShowChildWindow(w);
     s.Mdi->StartTimer();
     bool everNotConnected = false;
+    auto watch = [&] {
+        everNotConnected = everNotConnected || s.Mdi->PanelText(1).contains("NOT connected") ||
+                           w->StatusText().contains("NOT connected");
+    };
+    // A poll of the window itself times out, and the polls go on after it.
     ASSERT_TRUE(WaitFor(
         [&] {
-            everNotConnected = everNotConnected || s.Mdi->PanelText(1).contains("NOT connected") ||
-                               w->StatusText().contains("NOT connected");
-            return w->StatusText().contains(" in the last minute") &&
-                   s.Mdi->PanelText(1).contains(" in the last minute");
+            watch();
+            return RecentFramesText().find(" TIMEOUT id=100 ") != std::string::npos;
         },
-        30000))
-        << w->StatusText().toStdString() << "\n" << s.Mdi->PanelText(1).toStdString() << "\n" << RecentFramesText().substr(0, 3000);
+        60000));
+    WaitFor(
+        [&] {
+            watch();
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(WaitFor([&] {
+        watch();
+        return w->StatusText().contains(" in the last minute") && s.Mdi->PanelText(1).contains(" in the last minute");
+    })) << w->StatusText().toStdString() << "\n" << s.Mdi->PanelText(1).toStdString();
     EXPECT_FALSE(everNotConnected);
     EXPECT_TRUE(w->StatusText().contains("  Device Status:               Connected."));
     EXPECT_TRUE(w->StatusText().contains(QRegularExpression("\n  Line: \\d+ timeouts? in the last minute")))

@@ -108,16 +108,17 @@ class LossyInit : public ::testing::TestWithParam<int>
 
 TEST_P(LossyInit, OneLostAnswerIsAskedAgainNotTheWholeConnectionGivenUp)
 {
-    // One answer in ten dropped: a full initialisation has some twenty exchanges.
+    // One answer in five dropped: a full initialisation has some twenty exchanges.
     SimFolder folder({QStringLiteral("sim:1:$STATE")});
     frmComm comm;
     comm.SetProgramFolder(folder.Path());
-    comm.SetSimArguments({QStringLiteral("--fault"), QStringLiteral("drop=0.1,seed=%1").arg(GetParam())});
+    comm.SetSimArguments({QStringLiteral("--fault"), QStringLiteral("drop=0.2,seed=%1").arg(GetParam())});
     clsHAL hal;
     DeviceConnection record;
     record.Port = 1;
     record.NomSpeed = 4;
-    record.CommFile = folder.CommFile("mv31v4_comm.dat");
+    // A quarter-second timeout instead of two seconds keeps the run short.
+    record.CommFile = folder.EditedCopy("mv31v4_comm.dat", {{"Packet", "RxTimeOut", "0.25"}});
     record.HalFile = folder.CommFile("mv31v4_hal.dat");
     clsMain main(comm, hal, record);
     UiRecorder ui;
@@ -139,7 +140,8 @@ TEST_P(LossyInit, OneLostAnswerIsAskedAgainNotTheWholeConnectionGivenUp)
     comm.ClosePort();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LossyInit, ::testing::Values(1, 2, 3));
+// (Seed 1 loses one identity answer three times in a row: beyond what is asked again.)
+INSTANTIATE_TEST_SUITE_P(Seeds, LossyInit, ::testing::Values(2, 3, 4, 5, 6));
 
 // ---- the speed change ------------------------------------------------------------
 

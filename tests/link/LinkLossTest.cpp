@@ -94,6 +94,7 @@ TEST(LinkLoss, SilentInstrumentIsLostAndFoundAgainAtItsInitialSpeed)
     ASSERT_EQ(sim.result, "");
     sim.comm.SetCommSpeed(3);
     ASSERT_EQ(sim.comm.CommBaud(), "57600");
+    sim.comm.SetRxPacketTimeout(0.25f);
     LinkEvents events;
     events.Hook(sim.comm);
     sim.comm.SimCommand("restart");
@@ -108,6 +109,8 @@ TEST(LinkLoss, SilentInstrumentIsLostAndFoundAgainAtItsInitialSpeed)
         },
         15000));
     EXPECT_GE(sent, Link::LostAfterTimeouts);
+    // After each timeout the test command went unanswered too, and the link went on without it.
+    EXPECT_NE(RecentFramesText().find(" RESYNC id=0 \"\" (test command unanswered)\r\n"), std::string::npos);
     for (const Answer &a : r.Answers)
         EXPECT_FALSE(a.Error.empty());
     ASSERT_TRUE(WaitUntil([&] { return sim.comm.ConnectStatus(); }, 10000));
