@@ -90,7 +90,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Twelve settings with a range, each given its own value.
+    // Twelve settings with a small range, each at its maximum: the simulator's
+    // garble raises one character by one, which takes such a reading out of range.
     std::vector<Entry> entries;
     Tally tally;
     tally.Entries = &entries;
@@ -99,10 +100,11 @@ int main(int argc, char **argv)
         bool system = false;
         float lo = 0, hi = 0;
         const std::string name = hal.GetHOPname(i);
-        if (!hal.GetHOPinfo(name, type, system, access, lo, hi) || type != 0 || access != 0 || system || hi < 50 ||
-            lo > 0 || name.find(".FSK") != std::string::npos || name.rfind("TIMER.", 0) == 0)
+        if (!hal.GetHOPinfo(name, type, system, access, lo, hi) || type != 0 || access != 0 || system || hi < 1 ||
+            hi > 9 || hi != static_cast<int>(hi) || lo > 0 || name.find(".FSK") != std::string::npos ||
+            name.rfind("TIMER.", 0) == 0)
             continue;
-        const int value = 3 + 4 * static_cast<int>(entries.size());
+        const int value = static_cast<int>(hi);
         entries.push_back({name, std::to_string(value)});
         hal.HOPset(name, value, &tally, 2000);
     }

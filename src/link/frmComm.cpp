@@ -763,16 +763,16 @@ uint32_t frmComm::QuietMs() const
 }
 
 // How long the test command's answer is awaited after a timeout: the response
-// timeout, or twice the longest answer time seen lately on a slow line, so the
-// answers that came late arrive before it.
+// timeout, or four times the longest answer time seen lately on a slow line, so
+// the answers that came late arrive before it.
 uint32_t frmComm::ProbeWaitMs() const
 {
-    return std::max(static_cast<uint32_t>(rxTimeout_ * 1000.0f), 2 * answerMs_) + LineMsOf(2 * probeCmd_.size() + 8);
+    return std::max(static_cast<uint32_t>(rxTimeout_ * 1000.0f), 4 * answerMs_) + LineMsOf(2 * probeCmd_.size() + 8);
 }
 
 void frmComm::NoteAnswerTime(uint32_t Ms)
 {
-    answerMs_ = std::max(Ms, answerMs_ - answerMs_ / 8);
+    answerMs_ = std::max(Ms, answerMs_ - answerMs_ / 16);
 }
 
 // A late answer may still come. When the instrument has a test command, it is
