@@ -107,7 +107,7 @@ class frmComm : public QObject
     // (without Back nothing is looked for). HealthChanged follows LineHealth.
     void SetLinkHooks(std::function<void()> Lost, std::function<void()> Back,
                       std::function<void()> HealthChanged = {});
-    bool LookingForInstrument() const { return lost_; }
+    bool LookingForInstrument() const { return lost_ && backHook_ != nullptr; }
     // What the last initialisation did beyond its port: "No instrument on port 3;
     // connected on port 4", or empty.
     const std::string &PortNote() const { return portNote_; }
