@@ -164,6 +164,8 @@ void Pty::FlushPending()
 
 void Pty::Write(const std::string &bytes)
 {
+    if (master_ < 0)
+        return; // unplugged: nobody hears it
     if (pending_.size() + bytes.size() > kMaxPending)
         return; // nobody reads the line: like a real line, the bytes are gone
     pending_ += bytes;
@@ -184,4 +186,21 @@ void Pty::Close()
     if (master_ >= 0)
         close(master_);
     slave_ = master_ = -1;
+}
+
+void Pty::Unplug()
+{
+    const std::string link = linkPath_;
+    Close();
+    pending_.clear();
+    linkPath_ = link; // kept for Replug; Close removed the link itself
+}
+
+bool Pty::Replug(int baud, std::string &error)
+{
+    if (master_ >= 0)
+        return true;
+    const std::string link = linkPath_;
+    linkPath_.clear();
+    return Open(link, baud, error);
 }

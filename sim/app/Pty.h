@@ -33,6 +33,11 @@ public:
     void Write(const std::string &bytes);
     bool HasPendingOutput() const { return !pending_.empty(); }
     void Close();
+    // The cable: Unplug closes the pseudo-terminal (the host's port fails and its
+    // link disappears), Replug opens a new one behind the same link.
+    void Unplug();
+    bool Replug(int baud, std::string &error);
+    bool Plugged() const { return master_ >= 0; }
 
 private:
     void FlushPending();

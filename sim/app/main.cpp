@@ -121,7 +121,18 @@ int main(int argc, char **argv)
                 std::printf("POWER\n");
                 std::fflush(stdout);
             }
-            else if (command == "break")
+            else if (command == "unplug") {
+                pty.Unplug();
+                std::printf("UNPLUGGED\n");
+                std::fflush(stdout);
+            } else if (command == "plug") {
+                std::string plugError;
+                if (pty.Replug(instrument.LineBaud(), plugError))
+                    std::printf("PLUGGED %s\n", pty.SlavePath().c_str());
+                else
+                    std::fprintf(stderr, "mvsim: %s\n", plugError.c_str());
+                std::fflush(stdout);
+            } else if (command == "break")
                 instrument.Break();
             else if (command == "status")
                 statusAsked = true;

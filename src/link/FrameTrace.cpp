@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QSaveFile>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcFrames, "mvat.link.frames", QtInfoMsg)
 
@@ -49,20 +51,46 @@ struct KeptFrame {
     std::string Frame;
     int32_t IDnum = 0;
     std::string Note;
+    size_t Count = 1; // refusals folded into this entry
+    qint64 LastMs = 0;
 };
 
-// A ring of the last RecentFrameLimit frames.
+qint64 (*g_clock)() = nullptr;
+
+qint64 Now()
+{
+    return g_clock ? g_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 struct RecentFrames {
-    std::vector<KeptFrame> Ring;
-    size_t Next = 0;
+    std::deque<KeptFrame> Frames;
+    size_t FirstSeq = 0; // sequence number of Frames.front()
+    // Refusals of the current row of refusals, by frame and note: their entry's sequence number.
+    std::unordered_map<std::string, size_t> Refusals;
+
     void Add(KeptFrame Frame)
     {
-        if (Ring.size() < RecentFrameLimit) {
-            Ring.push_back(std::move(Frame));
-            return;
+        const bool refusal = std::strcmp(Frame.What, "REFUSED") == 0;
+        if (!refusal) {
+            Refusals.clear();
+        } else {
+            const std::string key = std::to_string(Frame.IDnum) + '\n' + Frame.Frame + '\n' + Frame.Note;
+            const auto it = Refusals.find(key);
+            if (it != Refusals.end() && it->second >= FirstSeq) {
+                KeptFrame &kept = Frames[it->second - FirstSeq];
+                ++kept.Count;
+                kept.LastMs = Frame.Ms;
+                return;
+            }
+            Refusals[key] = FirstSeq + Frames.size();
         }
-        Ring[Next] = std::move(Frame);
-        Next = (Next + 1) % RecentFrameLimit;
+        Frames.push_back(std::move(Frame));
+        const qint64 keepFrom = Frames.back().Ms - qint64(RecentFrameMinutes) * 60 * 1000;
+        while (Frames.size() > RecentFrameCap ||
+               (Frames.size() > RecentFrameLimit && Frames.front().Ms < keepFrom)) {
+            Frames.pop_front();
+            ++FirstSeq;
+        }
     }
 };
 
@@ -72,25 +100,35 @@ RecentFrames &Recent()
     return frames;
 }
 
+QString TimeText(qint64 Ms, const QString &Format)
+{
+    return QDateTime::fromMSecsSinceEpoch(Ms).toString(Format);
+}
+
 } // namespace
+
+void SetFrameClock(qint64 (*Clock)()) { g_clock = Clock; }
 
 std::string RecentFramesText()
 {
     const RecentFrames &r = Recent();
     std::string out;
-    for (size_t i = 0; i < r.Ring.size(); ++i) {
-        const KeptFrame &f = r.Ring[(r.Next + i) % r.Ring.size()];
-        QString line = QDateTime::fromMSecsSinceEpoch(f.Ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    for (const KeptFrame &f : r.Frames) {
+        QString line = TimeText(f.Ms, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
         line += QLatin1Char(' ') + QLatin1String(f.What) + QStringLiteral(" id=") + QString::number(f.IDnum) +
                 QStringLiteral(" \"") + Printable(f.Frame) + QLatin1Char('"');
         if (!f.Note.empty())
             line += QLatin1Char(' ') + QString::fromLatin1(f.Note);
+        if (f.Count > 1)
+            line += QStringLiteral(" (%1 times until %2)")
+                        .arg(f.Count)
+                        .arg(TimeText(f.LastMs, QStringLiteral("hh:mm:ss.zzz")));
         out += line.toLatin1().toStdString() + "\r\n";
     }
     return out;
 }
 
-size_t RecentFrameCount() { return Recent().Ring.size(); }
+size_t RecentFrameCount() { return Recent().Frames.size(); }
 
 void ClearRecentFrames() { Recent() = RecentFrames{}; }
 
@@ -108,7 +146,8 @@ std::string SaveRecentFrames(const std::string &Path)
 
 void TraceFrame(const char *What, std::string_view Frame, int32_t IDnum, const char *Note)
 {
-    Recent().Add({QDateTime::currentMSecsSinceEpoch(), What, std::string(Frame), IDnum, Note ? Note : ""});
+    const qint64 ms = Now();
+    Recent().Add({ms, What, std::string(Frame), IDnum, Note ? Note : "", 1, ms});
     if (!lcFrames().isDebugEnabled())
         return;
     qCDebug(lcFrames).noquote() << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz"))

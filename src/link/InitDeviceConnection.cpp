@@ -106,10 +106,43 @@ std::string ConnectionStatusText(const frmComm &Comm)
                                 : "NOT connected to any target devices.";
 }
 
+std::string LineHealthText(const frmComm &Comm)
+{
+    const frmComm::Health h = Comm.LineHealth();
+    if (h.Timeouts == 0 && h.ReadingErrors == 0)
+        return {};
+    auto count = [](int n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text = "Line: ";
+    if (h.Timeouts)
+        text += count(h.Timeouts, "timeout", "timeouts");
+    if (h.Timeouts && h.ReadingErrors)
+        text += ", ";
+    if (h.ReadingErrors)
+        text += count(h.ReadingErrors, "implausible reading", "implausible readings");
+    return text + " in the last minute";
+}
+
+std::string LinkStatusText(const frmComm &Comm)
+{
+    std::string text = ConnectionStatusText(Comm);
+    if (!Comm.PortNote().empty())
+        text = Comm.PortNote() + "  -  " + text;
+    if (!Comm.SpeedNote().empty())
+        text = Comm.SpeedNote() + "  -  " + text;
+    const std::string health = Comm.ConnectStatus() ? LineHealthText(Comm) : std::string();
+    if (!health.empty())
+        text += "  -  " + health;
+    return text;
+}
+
 std::string StartupStatusText(const DeviceConnection &Record, const frmComm &Comm)
 {
     std::string text =
         Comm.ConnectStatus() ? "Connected to:  " + Comm.DeviceName() : "NOT connected to any target device.";
+    if (!Comm.PortNote().empty())
+        text = Comm.PortNote() + "  -  " + text;
     if (!Record.ErrorText.empty())
         text = Record.ErrorText + "  -  " + text;
     return text;

@@ -31,3 +31,9 @@ int ChooseTargetVersion(const std::vector<TargetEntry> &Targets, const std::stri
 std::string StartupStatusText(const DeviceConnection &Record, const frmComm &Comm);
 // The same without the error text, as the link window and refreshes show it.
 std::string ConnectionStatusText(const frmComm &Comm);
+// The line's health of the last minute ("Line: 12 timeouts in the last
+// minute", "Line: 2 timeouts, 5 implausible readings in the last minute"), or
+// empty when nothing went wrong.
+std::string LineHealthText(const frmComm &Comm);
+// ConnectionStatusText with the port note before it and the line's health after it.
+std::string LinkStatusText(const frmComm &Comm);

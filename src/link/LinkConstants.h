@@ -16,6 +16,18 @@ inline constexpr uint32_t AnswerWaitMs = 200;
 // After a timeout the next request waits until nothing has arrived for this long.
 inline constexpr uint32_t ResyncQuietMs = 50;
 inline constexpr int PortCount = 4;
+// Timeouts in a row with nothing at all received for this long: the instrument is gone.
+inline constexpr int LostAfterTimeouts = 3;
+inline constexpr uint32_t LostAfterSilentMs = 3000;
+// Read errors that bring no data, this many within ReadErrorBurstMs: the port is gone.
+inline constexpr int LostAfterReadErrors = 20;
+inline constexpr uint32_t ReadErrorBurstMs = 200;
+// While the instrument is gone the link looks for it this often.
+inline constexpr int ReconnectPeriodMs = 1000;
+// The line's health counts the last minute.
+inline constexpr uint32_t HealthWindowMs = 60 * 1000;
+// An exchange of the initialisation is tried this often before it fails.
+inline constexpr int ExchangeTries = 3;
 // More line time than a full queue of the longest packets needs at 9600 baud:
 // an estimate beyond it is stale, not a busy line.
 inline constexpr int32_t MaxLineBusyMs = 60 * 60 * 1000;
@@ -36,5 +48,6 @@ inline constexpr const char *MsgInvalidDelimiter = "Invalid delimiter character 
 inline constexpr const char *MsgInvalidMaxTx = "Invalid maximum Tx data length specified:  ";
 inline constexpr const char *MsgInvalidTimeout = "Invalid Rx packet timeout specified:  ";
 inline constexpr const char *MsgNotVerified = "Unable to verify device connection.";
+inline constexpr const char *MsgBadReading = "Implausible reading from device: ";
 
 } // namespace Link

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 // The requests waiting for an answer: a fixed ring, oldest first. Empty when
 // both indexes are equal, full with one slot free.
@@ -21,6 +23,8 @@ class PendingQueue
         // part of it that the packet itself takes. The wait for the answer starts then.
         uint32_t LineMs = 0;
         uint32_t OwnLineMs = 0;
+        // Checks the reading before it is delivered (may be empty).
+        std::function<std::string(const std::string &)> Check;
     };
 
     bool Empty() const { return read_ == write_; }
@@ -34,6 +38,7 @@ class PendingQueue
         write_ = (write_ + 1) % Link::QueueSlots;
     }
     const Entry &Oldest() const { return slots_[read_]; }
+    Entry &Newest() { return slots_[(write_ + Link::QueueSlots - 1) % Link::QueueSlots]; }
     Entry &Oldest() { return slots_[read_]; }
     // Removes the oldest entry and hands it back, so a caller can deliver it
     // after the queue is consistent again.

@@ -9,6 +9,11 @@ SimLauncher::~SimLauncher()
     Stop();
 }
 
+QString SimLauncher::LinkPathOf(const QString &StateDir)
+{
+    return QDir(StateDir).filePath(QStringLiteral("tty"));
+}
+
 bool SimLauncher::Running() const
 {
     return process_.state() == QProcess::Running;
@@ -29,7 +34,7 @@ QString SimLauncher::Start(const QString &ProgramFolder, int Type, const QString
         return QStringLiteral("Unable to create the folder ") + StateDir;
 
     QStringList args{QStringLiteral("--type"),  QString::number(Type),
-                     QStringLiteral("--link"),  QDir(StateDir).filePath(QStringLiteral("tty")),
+                     QStringLiteral("--link"),  LinkPathOf(StateDir),
                      QStringLiteral("--state"), StateDir};
     args += ExtraArgs;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -83,11 +88,35 @@ bool SimLauncher::PowerCycle(bool IntoBootLoader, int TimeoutMs)
         return false;
     process_.readAll(); // earlier lines of no interest
     SendLine(IntoBootLoader ? "boot" : "restart");
+    return Await(QStringLiteral("POWER"), TimeoutMs);
+}
+
+bool SimLauncher::Unplug(int TimeoutMs)
+{
+    if (!Running())
+        return false;
+    process_.readAll();
+    SendLine("unplug");
+    return Await(QStringLiteral("UNPLUGGED"), TimeoutMs);
+}
+
+bool SimLauncher::Plug(int TimeoutMs)
+{
+    if (!Running())
+        return false;
+    process_.readAll();
+    SendLine("plug");
+    return Await(QStringLiteral("PLUGGED"), TimeoutMs);
+}
+
+// Waits for a line of the simulator's standard output that begins with Prefix.
+bool SimLauncher::Await(const QString &Prefix, int TimeoutMs)
+{
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < TimeoutMs && Running()) {
         while (process_.canReadLine())
-            if (QString::fromLatin1(process_.readLine()).trimmed() == QStringLiteral("POWER"))
+            if (QString::fromLatin1(process_.readLine()).trimmed().startsWith(Prefix))
                 return true;
         process_.waitForReadyRead(20);
     }

@@ -25,10 +25,18 @@ class SimLauncher
     // "restart" or "boot", waiting up to TimeoutMs for the instrument's
     // "POWER" line: what it sent before has then reached the pseudo-terminal.
     bool PowerCycle(bool IntoBootLoader, int TimeoutMs = 3000);
+    // The cable pulled and put back ("unplug", "plug"), waiting up to TimeoutMs
+    // for the simulator to report it done.
+    bool Unplug(int TimeoutMs = 3000);
+    bool Plug(int TimeoutMs = 3000);
     bool Running() const;
     QString SlavePath() const { return slave_; }
+    // The symbolic link to the slave that a simulator serving StateDir keeps.
+    static QString LinkPathOf(const QString &StateDir);
 
   private:
+    bool Await(const QString &Prefix, int TimeoutMs);
+
     QProcess process_;
     QString slave_;
 };

@@ -32,10 +32,15 @@ std::string clsHAL::SetDeviceFile(const std::string &Dfile)
     if (!Connected())
         return "No connection established with device [2.4]";
 
-    // A stale unclaimed packet must not pass for the answer.
-    const std::string reply = comm_->ExchangeUnclaimed(versionCmd);
-    const size_t open = reply.find('[');
-    const size_t dot = reply.find('.');
+    // A stale unclaimed packet must not pass for the answer; a lost one is asked again.
+    std::string reply;
+    size_t open = std::string::npos, dot = std::string::npos;
+    for (int i = 0; i < Link::ExchangeTries && (open == std::string::npos || dot == std::string::npos || dot < open);
+         ++i) {
+        reply = comm_->ExchangeUnclaimed(versionCmd);
+        open = reply.find('[');
+        dot = reply.find('.');
+    }
     if (open == std::string::npos || dot == std::string::npos || dot < open)
         return "Unable to access device HAL version [2.5]";
     const double version = LeadingNumber(reply.substr(open + 1, dot - open - 1));
@@ -63,7 +68,62 @@ void clsHAL::HOPget(const std::string &Hname, InputSocketTarget *SourceObj, int3
     if (e.System && !SystemAccess)
         return refuse("HOP access is restricted to system level functions [2.23]");
     DataType = e.IsText;
-    comm_->SendPacket((e.IsText ? "?HS" : "?HN") + std::to_string(index), true, SourceObj, IDnum);
+    comm_->SendReading((e.IsText ? "?HS" : "?HN") + std::to_string(index), SourceObj, IDnum,
+                       [e](const std::string &Answer) { return ImplausibleReading(e, Answer); });
+}
+
+namespace
+{
+
+// Decimal text: a sign, digits with at most one point, an exponent; nothing else.
+bool IsNumberText(const std::string &Text)
+{
+    size_t i = 0, digits = 0;
+    if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
+        ++i;
+    bool point = false;
+    for (; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+        ++i;
+        if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
+            ++i;
+        const size_t start = i;
+        while (i < Text.size() && Text[i] >= '0' && Text[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == Text.size();
+}
+
+} // namespace
+
+std::string ImplausibleReading(const HopEntry &Entry, const std::string &Answer)
+{
+    if (Entry.IsText) {
+        if (Answer.size() < 2 || Answer.front() != '"' || Answer.back() != '"')
+            return Answer + " (not a text)";
+        return {};
+    }
+    if (!IsNumberText(Answer))
+        return Answer + " (not a number)";
+    if (Entry.MinVal == 0 && Entry.MaxVal == 0)
+        return {};
+    // The range counts in single precision, as the table holds it.
+    const float value = static_cast<float>(LeadingNumber(Answer));
+    if (value < Entry.MinVal || value > Entry.MaxVal)
+        return Answer + " (outside " + NumberText(Entry.MinVal) + " to " + NumberText(Entry.MaxVal) + ")";
+    return {};
 }
 
 namespace

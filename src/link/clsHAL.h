@@ -8,6 +8,11 @@
 
 class frmComm;
 
+// Why an answer to a get of Entry cannot be its reading (a text not in
+// quotation marks, a number that is not one or lies outside the declared
+// range), or empty when it can.
+std::string ImplausibleReading(const HopEntry &Entry, const std::string &Answer);
+
 // A value for HOPset: a number for a numeric property, a text for a text one.
 using HopValue = std::variant<int16_t, int32_t, int64_t, float, double, std::string>;
 

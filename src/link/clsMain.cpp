@@ -7,6 +7,7 @@
 #include "WaitMsEvents.h"
 #include "clsHAL.h"
 #include "frmComm.h"
+#include "LinkConstants.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,41 +103,88 @@ void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
         return;
 
     infoComplete_ = false;
-    identityReplies_ = 0;
-    hal_.HOPget("SYSTEM.SOFTID", this, 103);
-    hal_.HOPget("SYSTEM.HALID", this, 104);
-    hal_.HOPget("SYSTEM.FFSID", this, 105);
-    hal_.HOPget("SYSTEM.VTPID", this, 106);
-    hal_.HOPget("SYSTEM.UNITID", this, 109);
+    initSteps_.clear();
+    for (auto [property, id] : {std::pair{"SYSTEM.SOFTID", 103}, {"SYSTEM.HALID", 104}, {"SYSTEM.FFSID", 105},
+                                {"SYSTEM.VTPID", 106}, {"SYSTEM.UNITID", 109}})
+        initSteps_.push_back({"", 0, property, id});
     const bool withParameters = DeviceTypeCode == 0 || DeviceTypeCode == 1;
+    initializing_ = true;
+    initWrites_ = 0;
+    for (const InitStep &step : initSteps_)
+        SendStep(step);
     if (withParameters) {
         std::string selector = "SYSTEM.PARAMID", text = "SYSTEM.PARAMGETSTR";
         if (DeviceTypeCode == 1) {
+            initWrites_ += 2;
             hal_.HOPset("FILE.IDHIGH", int32_t(2), this, IdCommand);
             hal_.HOPset("FILE.IDLOW", int32_t(0), this, IdCommand);
             selector = "FILE.ITEMID";
             text = "FILE.ITEMSTRING";
         }
         for (auto [parameter, id] : {std::pair{2, 100}, {3, 101}, {4, 102}, {7, 108}}) {
-            hal_.HOPset(selector, int32_t(parameter), this, IdCommand);
-            hal_.HOPget(text, this, id);
+            initSteps_.push_back({selector, parameter, text, id});
+            SendStep(initSteps_.back());
         }
     }
-    // Without parameter texts nothing marks the end: all five property replies do.
-    const uint32_t start = TickCount();
-    while (!infoComplete_ && (withParameters || identityReplies_ < 5) &&
-           TicksSince(start, TickCount()) <= InfoWaitMs)
+    // Until every identity text and every selector write has ended (a step asked
+    // again restarts the wait, which lasts at least a response timeout).
+    initProgressTick_ = TickCount();
+    const uint32_t waitMs =
+        std::max<uint32_t>(InfoWaitMs, static_cast<uint32_t>(comm_.RxPacketTimeout() * 1000.0f) + 1000);
+    auto open = [this] {
+        return initWrites_ > 0 ||
+               std::any_of(initSteps_.begin(), initSteps_.end(), [](const InitStep &s) { return !s.Done; });
+    };
+    while (open() && TicksSince(initProgressTick_, TickCount()) <= waitMs)
         WaitMsEvents(1);
+    initializing_ = false;
+    initWrites_ = 0;
+}
+
+void clsMain::SendStep(const InitStep &Step)
+{
+    if (!Step.Selector.empty()) {
+        ++initWrites_;
+        hal_.HOPset(Step.Selector, Step.Parameter, this, IdCommand);
+    }
+    hal_.HOPget(Step.Property, this, Step.Id);
+}
+
+// During the initialisation one unanswered identity read is asked again (with
+// its selector), at most ExchangeTries times, before it counts as a failure.
+bool clsMain::RetryInitStep(int32_t IDnum, const std::string &ErrorStr)
+{
+    if (!initializing_)
+        return false;
+    auto step = std::find_if(initSteps_.begin(), initSteps_.end(),
+                             [IDnum](const InitStep &s) { return s.Id == IDnum && !s.Done; });
+    if (step == initSteps_.end())
+        return false;
+    initProgressTick_ = TickCount();
+    if (ErrorStr.empty() || step->Tries >= Link::ExchangeTries || !comm_.ConnectStatus()) {
+        step->Done = true;
+        return false;
+    }
+    ++step->Tries;
+    const InitStep again = *step;
+    SendStep(again);
+    return true;
 }
 
 void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
 {
     if (std::string *text = IdentityText(record_, IDnum)) {
+        if (RetryInitStep(IDnum, ErrorStr))
+            return;
         *text = UnknownIfEmpty(UnquoteText(ResponseStr));
         if (IDnum == 108)
             infoComplete_ = true;
-        else if (IDnum >= 103)
-            ++identityReplies_;
+    } else if (IDnum == IdCommand && initWrites_ > 0) {
+        // A selector write of the initialisation: a failed one is told by its read, which is asked again.
+        --initWrites_;
+        initProgressTick_ = TickCount();
+        if (!ErrorStr.empty() && initializing_ && comm_.ConnectStatus())
+            return;
     } else if (IDnum == IdCommand) {
         commandsWaiting_ = std::max(0, commandsWaiting_ - 1);
         if (refusal_.empty() && ResponseStr.rfind("Err=", 0) == 0)

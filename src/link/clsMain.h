@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class frmComm;
 class BootProgress;
@@ -70,6 +71,17 @@ class clsMain : public InputSocketTarget
 
   private:
     void Send(const std::string &Command);
+    // One identity text of the initialisation: an optional selector write, then the read.
+    struct InitStep {
+        std::string Selector;
+        int32_t Parameter = 0;
+        std::string Property;
+        int32_t Id = 0;
+        int Tries = 1;
+        bool Done = false;
+    };
+    void SendStep(const InitStep &Step);
+    bool RetryInitStep(int32_t IDnum, const std::string &ErrorStr);
 
     frmComm &comm_;
     clsHAL &hal_;
@@ -78,7 +90,10 @@ class clsMain : public InputSocketTarget
     std::function<void()> reCache_;
 
     bool infoComplete_ = false;
-    int identityReplies_ = 0;
+    std::vector<InitStep> initSteps_;
+    bool initializing_ = false;
+    int initWrites_ = 0; // selector writes of the initialisation not yet answered
+    uint32_t initProgressTick_ = 0;
     bool queryWaiting_ = false;
     int commandsWaiting_ = 0;   // program commands sent and not yet answered
     std::string refusal_;       // the first refused one since the last AwaitCommandAnswers

@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -26,6 +28,7 @@ frmComm::frmComm(QObject *parent) : QObject(parent)
     timer_.start(Link::TimerPeriodMs);
     resyncTimer_.setSingleShot(true);
     connect(&resyncTimer_, &QTimer::timeout, this, &frmComm::OnResyncTimer);
+    connect(&reconnectTimer_, &QTimer::timeout, this, &frmComm::OnReconnectTimer);
     lineFreeTick_ = TickCount();
 }
 
@@ -41,6 +44,8 @@ QString frmComm::ProgramFolder() const
 
 void frmComm::ClosePort()
 {
+    lost_ = false;
+    reconnectTimer_.stop();
     if (port_.isOpen())
         port_.close();
     sim_.reset();
@@ -78,6 +83,11 @@ std::string frmComm::InitializeDeviceComm()
     ResetQueue();
     flagObject_ = nullptr;
     flagSet_ = false;
+    lost_ = false;
+    reconnectTimer_.stop();
+    silentTimeouts_ = 0;
+    portNote_.clear();
+    speedNote_.clear();
 
     if (deviceFile_.empty())
         return Link::MsgNoDeviceFile;
@@ -123,6 +133,9 @@ std::string frmComm::InitializeDeviceComm()
     if (!anyOpened)
         return Link::MsgNoPortOpened + std::to_string(lastError);
     commPort_ = found ? found : preferred;
+    if (found && found != preferred)
+        portNote_ = "No instrument on port " + std::to_string(preferred) + "; connected on port " +
+                    std::to_string(found);
     // The data file remembers the port, unless it belongs to an installed program.
     if (rememberPort_ && !FoldersFor(ProgramFolder().toStdString()).Installed)
         WPPS("Initialize", "PortNum", std::to_string(found ? found : 4), deviceFile_);
@@ -173,13 +186,18 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     onSim_ = ParseSimPort(device, sim);
     simFresh_ = false;
     if (onSim_) {
-        if (FreshSim || !sim_ || simDevice_ != device || !sim_->Running()) {
+        QString dir = QString::fromLatin1(sim.StateDir.c_str());
+        if (dir.isEmpty())
+            dir = QString::fromStdString(FoldersFor(ProgramFolder().toStdString()).SimState(sim.Type));
+        const QString link = SimLauncher::LinkPathOf(dir);
+        // A simulator already serving the state folder (ours, or one started by
+        // hand after ours ended) is reached through its link.
+        const bool served = (sim_ && simDevice_ == device && sim_->Running()) ||
+                            ((!sim_ || !sim_->Running()) && QFileInfo::exists(link));
+        if (FreshSim || !served) {
             sim_ = std::make_unique<SimLauncher>();
             simDevice_ = device;
             simFresh_ = true;
-            QString dir = QString::fromLatin1(sim.StateDir.c_str());
-            if (dir.isEmpty())
-                dir = QString::fromStdString(FoldersFor(ProgramFolder().toStdString()).SimState(sim.Type));
             const QString err = sim_->Start(ProgramFolder(), sim.Type, dir, simArgs_);
             if (!err.isEmpty()) {
                 qCWarning(lcFrames).noquote() << err;
@@ -189,7 +207,7 @@ int frmComm::OpenPort(int Port, bool FreshSim)
                 return QSerialPort::DeviceNotFoundError;
             }
         }
-        name = sim_->SlavePath();
+        name = link;
     }
     port_.setPortName(name);
     ApplySettings(commBaud_ + "," + settings_);
@@ -211,6 +229,9 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     }
     inbox_.clear();
     inboxPos_ = 0;
+    openedDevice_ = name.toStdString();
+    lastHeardTick_ = TickCount();
+    readErrorBurst_ = 0;
     TraceFrame("OPEN", device + " " + port_.portName().toStdString(), 0, commBaud_.c_str());
     return 0;
 }
@@ -229,9 +250,10 @@ std::string frmComm::ExchangeUnclaimed(const std::string &Command, int64_t Expec
     }
     // Straight to the line: an exchange belongs to initialisation and speed
     // changes, where nothing else waits to go.
-    WriteNow(packet, Command, 0, false);
+    WriteNow(packet, Command, 0, false, "(exchange)");
     const uint32_t start = TickCount();
     const uint32_t before = unclaimedCount_;
+    exchanging_ = true;
     auto arrived = [&] {
         return unclaimedCount_ != before &&
                (ExpectedLength < 0 || static_cast<int64_t>(unclaimed_.size()) == ExpectedLength);
@@ -248,7 +270,10 @@ std::string frmComm::ExchangeUnclaimed(const std::string &Command, int64_t Expec
         }
         HandleInbox();
     }
+    if (unclaimedCount_ != before)
+        NoteAnswerTime(TicksSince(start, TickCount()));
     ProcessReceived();
+    exchanging_ = false;
     return unclaimed_;
 }
 
@@ -282,7 +307,7 @@ std::string frmComm::Verify()
         return {};
     connected_ = true;
     const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
-    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd, expected).size()) != expected) {
+    if (!CheckLine(testCmd, expected, Link::ExchangeTries)) {
         connected_ = false;
         return Link::MsgNotVerified;
     }
@@ -291,24 +316,45 @@ std::string frmComm::Verify()
     deviceName_.clear();
     const std::string nameQuery = ReadKey("Initialize", "NameQuery", "");
     if (!nameQuery.empty()) {
-        const std::string answer = ExchangeUnclaimed(nameQuery);
+        // One lost answer is asked again, not taken for a nameless instrument.
+        std::string answer;
+        for (int i = 0; i < Link::ExchangeTries && answer.size() <= 2; ++i)
+            answer = ExchangeUnclaimed(nameQuery);
         if (answer.size() > 2)
             deviceName_ = UnquoteText(answer);
     }
     return {};
 }
 
+// Sends the test command until its answer of Expected characters comes, at most Tries times.
+bool frmComm::CheckLine(const std::string &TestCmd, int64_t Expected, int Tries)
+{
+    for (int i = 0; i < Tries; ++i) {
+        if (static_cast<int64_t>(ExchangeUnclaimed(TestCmd, Expected).size()) == Expected)
+            return true;
+        TraceFrame("CHECK", TestCmd, 0, "(unanswered)");
+        // Whatever came instead (the rest of an answer whose end was lost) is no part of the next.
+        accumulator_.clear();
+    }
+    return false;
+}
+
 void frmComm::SetCommSpeed(int Index)
 {
     if (!connected_ || Index < 0 || Index > commMaxSpeed_)
         return;
+    speedNote_.clear();
     const std::string n = std::to_string(Index);
     const std::string baud = ReadKey("CommSpeed", "Baud" + n, "0");
     const std::string command = ReadKey("CommSpeed", "Speed" + n, "0");
     const std::string packet = command + static_cast<char>(delimiter_);
+    const std::string oldBaud = commBaud_;
+    // The speed command goes out on a quiet line: an answer still on its way
+    // would otherwise run into the check after the switch.
+    SettleLine();
     // Ahead of whatever waits to go: all of it is dropped with the queue below.
     if (static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size()))
-        WriteNow(packet, command, 0, false);
+        WriteNow(packet, command, 0, false, "(speed change)");
     // Time for the instrument to switch.
     WaitMs(Link::AnswerWaitMs);
     // The port stays open; only its settings change.
@@ -317,6 +363,8 @@ void frmComm::SetCommSpeed(int Index)
     port_.clear();
     inbox_.clear();
     inboxPos_ = 0;
+    accumulator_.clear();
+    holding_ = false;
     ResetQueue();
     TraceFrame("SPEED", baud, 0);
 
@@ -325,12 +373,60 @@ void frmComm::SetCommSpeed(int Index)
         return;
     connected_ = true;
     const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
-    if (static_cast<int64_t>(ExchangeUnclaimed(testCmd, expected).size()) == expected) {
+    // A failed check is tried once more.
+    if (CheckLine(testCmd, expected, 2)) {
         commBaud_ = baud;
         commSpeed_ = Index;
-    } else {
-        connected_ = false;
+        return;
     }
+    // The instrument may not have switched at all: it is looked for at the old speed.
+    ApplySettings(oldBaud + "," + settings_);
+    port_.clear();
+    inbox_.clear();
+    inboxPos_ = 0;
+    accumulator_.clear();
+    TraceFrame("SPEED", oldBaud, 0, "(back: no answer at the new speed)");
+    if (CheckLine(testCmd, expected, 1)) {
+        speedNote_ = "The instrument did not answer at " + baud + " Baud; the line stays at " + oldBaud + " Baud.";
+        return;
+    }
+    // Neither: the line is left at the speed asked for, as the instrument was told.
+    ApplySettings(baud + "," + settings_);
+    commBaud_ = baud;
+    commSpeed_ = Index;
+    connected_ = false;
+    speedNote_ = "The instrument did not answer after the change to " + baud + " Baud.";
+}
+
+// Lets the request on the line get its answer (or its timeout) and the line
+// become quiet, without sending anything more; the answers are delivered.
+// False when it did not settle within the wait.
+bool frmComm::SettleLine()
+{
+    holding_ = true;
+    const uint32_t timeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+    const uint32_t limit = LineBusyMs(TickCount()) + 2 * (timeoutMs + QuietMs()) + Link::AnswerWaitMs;
+    const uint32_t start = TickCount();
+    uint32_t busyTick = start;
+    while (TicksSince(start, TickCount()) <= limit) {
+        if (port_.isOpen()) {
+            port_.waitForReadyRead(1);
+            ReadPort();
+        }
+        HandleInbox();
+        const uint32_t now = TickCount();
+        CheckTimeout(now);
+        CheckResync(now);
+        if (inFlight_ || resyncing_)
+            busyTick = now;
+        else if (TicksSince(busyTick, now) >= QuietMs() && TicksSince(lastRxTick_, now) >= QuietMs())
+            break;
+    }
+    const bool settled = !inFlight_ && !resyncing_;
+    if (!accumulator_.empty())
+        TraceFrame("DRAINED", accumulator_, 0, "(before the speed change)");
+    accumulator_.clear();
+    return settled;
 }
 
 // ---- sending ---------------------------------------------------------------
@@ -381,6 +477,15 @@ void frmComm::LineEvidence(const PendingQueue::Entry &Entry, uint32_t Now)
     lineFreeTick_ -= std::min<uint32_t>(static_cast<uint32_t>(early), LineBusyMs(Now));
 }
 
+void frmComm::SendReading(const std::string &OutputStr, InputSocketTarget *SourceObj, int32_t IDnum,
+                          ReadingCheck Check)
+{
+    const int before = queue_.Count();
+    SendPacket(OutputStr, true, SourceObj, IDnum);
+    if (queue_.Count() == before + 1) // queued, not refused
+        queue_.Newest().Check = std::move(Check);
+}
+
 void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSocketTarget *SourceObj,
                          int32_t IDnum)
 {
@@ -415,7 +520,7 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
 // Writes the packets waiting to go up to and including the next request.
 void frmComm::SendNext()
 {
-    while (!inFlight_ && !resyncing_ && !outbox_.empty()) {
+    while (!inFlight_ && !resyncing_ && !holding_ && !outbox_.empty()) {
         Outgoing o = std::move(outbox_.front());
         outbox_.pop_front();
         if (!connected_) {
@@ -435,7 +540,8 @@ void frmComm::SendNext()
     }
 }
 
-void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32_t IDnum, bool IsResponse)
+void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32_t IDnum, bool IsResponse,
+                       const char *Note)
 {
     port_.write(Packet.data(), static_cast<qint64>(Packet.size()));
     port_.flush();
@@ -451,7 +557,7 @@ void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32
         e.OwnLineMs = ownMs;
         inFlight_ = true;
     }
-    TraceFrame("TX", Text, IDnum, IsResponse ? "" : "(no response)");
+    TraceFrame("TX", Text, IDnum, Note ? Note : IsResponse ? "" : "(no response)");
     NotifyActivity(1);
 }
 
@@ -502,6 +608,9 @@ void frmComm::ReadPort()
     if (got.isEmpty())
         return;
     lastRxTick_ = TickCount();
+    lastHeardTick_ = lastRxTick_;
+    silentTimeouts_ = 0;
+    readErrorBurst_ = 0;
     inbox_.append(got);
 }
 
@@ -524,23 +633,41 @@ void frmComm::HandleInbox()
         }
         std::string packet;
         packet.swap(accumulator_);
+        if (lost_ && !probeAnswer_.empty() && packet == probeAnswer_) {
+            TraceFrame("RX", packet, 0, "(instrument back)");
+            Reconnected();
+            continue;
+        }
         if (probing_ && packet == probeAnswer_) {
             // The test command's answer: everything late has come before it.
+            NoteAnswerTime(TicksSince(resyncStart_, TickCount()));
             TraceFrame("RX", packet, 0, "(in step again)");
             EndResync();
             continue;
         }
         if (!inFlight_) {
-            TraceFrame("RX", packet, 0, resyncing_ ? "(late, unclaimed)" : "(unclaimed)");
+            TraceFrame("RX", packet, 0,
+                       exchanging_ ? "(exchange)" : resyncing_ ? "(late, unclaimed)" : "(unclaimed)");
             unclaimed_ = std::move(packet);
             ++unclaimedCount_;
             continue;
         }
         PendingQueue::Entry e = queue_.PopOldest();
         inFlight_ = false;
+        NoteAnswerTime(TicksSince(e.SentTick, TickCount()));
         LineEvidence(e, TickCount());
-        TraceFrame("RX", packet, e.IDnum);
+        std::string implausible;
+        if (e.Check && packet.rfind("Err=", 0) != 0)
+            implausible = e.Check(packet);
+        TraceFrame("RX", packet, e.IDnum, implausible.empty() ? "" : "(implausible reading)");
         SendNext(); // the next request goes out while this answer is handled
+        if (!implausible.empty()) {
+            CountEvent(readingErrorTicks_, TickCount());
+            Deliver(e, "", Link::MsgBadReading + implausible);
+            if (healthHook_)
+                healthHook_();
+            continue;
+        }
         Deliver(e, packet, "");
         NotifyActivity(2);
     }
@@ -562,10 +689,26 @@ void frmComm::NotifyActivity(int Action)
 
 void frmComm::OnError(QSerialPort::SerialPortError Error)
 {
+    if (!port_.isOpen())
+        return;
+    if (Error == QSerialPort::ResourceError) { // the device was removed
+        port_.clearError();
+        return LoseLine("(port removed)", true);
+    }
     // Qt reports line errors (parity, framing, overrun) only as a failed read.
     if (Error != QSerialPort::ReadError)
         return;
     port_.clearError();
+    // A port whose other end went away fails every read at once, again and again.
+    const uint32_t now = TickCount();
+    if (!openedDevice_.empty() && !QFileInfo::exists(QString::fromStdString(openedDevice_)))
+        return LoseLine("(port removed)", true);
+    if (TicksSince(readErrorTick_, now) > Link::ReadErrorBurstMs) {
+        readErrorTick_ = now;
+        readErrorBurst_ = 0;
+    }
+    if (++readErrorBurst_ >= Link::LostAfterReadErrors)
+        return LoseLine("(port fails every read)", true);
     if (!inFlight_) {
         TraceFrame("RXERROR", "", 0, "(ignored)");
         return;
@@ -595,6 +738,10 @@ void frmComm::CheckTimeout(uint32_t Now)
     PendingQueue::Entry e = queue_.PopOldest();
     inFlight_ = false;
     TraceFrame("TIMEOUT", "", e.IDnum);
+    CountEvent(timeoutTicks_, Now);
+    ++silentTimeouts_;
+    if (healthHook_)
+        QMetaObject::invokeMethod(this, [this] { if (healthHook_) healthHook_(); }, Qt::QueuedConnection);
     // Whatever came of its answer is dropped (without its delimiter it would join
     // the next answer), and so is all that still arrives until the line is quiet.
     accumulator_.clear();
@@ -604,6 +751,9 @@ void frmComm::CheckTimeout(uint32_t Now)
     // waits in its callback would otherwise wait for later timeouts forever.
     QMetaObject::invokeMethod(
         this, [this, e]() mutable { Deliver(e, "", Link::MsgTimeout); }, Qt::QueuedConnection);
+    // Nothing at all heard for long, through several timeouts: the instrument is gone.
+    if (silentTimeouts_ >= Link::LostAfterTimeouts && TicksSince(lastHeardTick_, Now) > Link::LostAfterSilentMs)
+        LoseLine("(no answer)", false);
 }
 
 // ---- after a timeout -----------------------------------------------------------
@@ -613,6 +763,19 @@ void frmComm::CheckTimeout(uint32_t Now)
 uint32_t frmComm::QuietMs() const
 {
     return std::max<uint32_t>(Link::ResyncQuietMs, 5 * LineMsOf(1));
+}
+
+// How long the test command's answer is awaited after a timeout: the response
+// timeout, or four times the longest answer time seen lately on a slow line, so
+// the answers that came late arrive before it.
+uint32_t frmComm::ProbeWaitMs() const
+{
+    return std::max(static_cast<uint32_t>(rxTimeout_ * 1000.0f), 4 * answerMs_) + LineMsOf(2 * probeCmd_.size() + 8);
+}
+
+void frmComm::NoteAnswerTime(uint32_t Ms)
+{
+    answerMs_ = std::max(Ms, answerMs_ - answerMs_ / 16);
 }
 
 // A late answer may still come. When the instrument has a test command, it is
@@ -629,7 +792,7 @@ void frmComm::StartResync(uint32_t Now)
         static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size())) {
         WriteNow(packet, probeCmd_, 0, false);
         probing_ = true;
-        resyncTimer_.start(static_cast<int>(LineMsOf(packet.size()) + rxTimeout_ * 1000.0f));
+        resyncTimer_.start(static_cast<int>(ProbeWaitMs()));
         return;
     }
     resyncTimer_.start(static_cast<int>(QuietMs()));
@@ -657,11 +820,11 @@ void frmComm::CheckResync(uint32_t Now)
         return;
     if (probing_) {
         // The test command went unanswered as well: go on as after a quiet line.
-        if (TicksSince(resyncStart_, Now) > static_cast<uint32_t>(rxTimeout_ * 1000.0f) + LineMsOf(8)) {
+        if (TicksSince(resyncStart_, Now) > ProbeWaitMs()) {
             TraceFrame("RESYNC", "", 0, "(test command unanswered)");
             EndResync();
         } else if (!resyncTimer_.isActive()) {
-            resyncTimer_.start(static_cast<int>(rxTimeout_ * 1000.0f));
+            resyncTimer_.start(static_cast<int>(ProbeWaitMs() - TicksSince(resyncStart_, Now) + 1));
         }
         return;
     }
@@ -678,10 +841,138 @@ void frmComm::CheckResync(uint32_t Now)
     EndResync();
 }
 
+// ---- a vanished port and the instrument's return ------------------------------
+
+void frmComm::SetLinkHooks(std::function<void()> Lost, std::function<void()> Back,
+                           std::function<void()> HealthChanged)
+{
+    lostHook_ = std::move(Lost);
+    backHook_ = std::move(Back);
+    healthHook_ = std::move(HealthChanged);
+}
+
+void frmComm::CountEvent(std::deque<uint32_t> &Ticks, uint32_t Now)
+{
+    Ticks.push_back(Now);
+    while (!Ticks.empty() && TicksSince(Ticks.front(), Now) > Link::HealthWindowMs)
+        Ticks.pop_front();
+}
+
+frmComm::Health frmComm::LineHealth() const
+{
+    const uint32_t now = TickCount();
+    auto recent = [now](const std::deque<uint32_t> &ticks) {
+        return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [now](uint32_t t) {
+            return TicksSince(t, now) <= Link::HealthWindowMs;
+        }));
+    };
+    return {recent(timeoutTicks_), recent(readingErrorTicks_)};
+}
+
+// Every request that waits for an answer or to go ends with one call of Message.
+void frmComm::FailAllPending(const char *Message)
+{
+    std::vector<PendingQueue::Entry> entries;
+    while (!queue_.Empty())
+        entries.push_back(queue_.PopOldest());
+    for (const Outgoing &o : outbox_)
+        if (!o.IsResponse)
+            TraceFrame("REFUSED", o.Text, o.IDnum, Message);
+    outbox_.clear();
+    inFlight_ = false;
+    resyncing_ = false;
+    probing_ = false;
+    resyncTimer_.stop();
+    accumulator_.clear();
+    for (PendingQueue::Entry &e : entries) {
+        TraceFrame("FAILED", "", e.IDnum, Message);
+        QMetaObject::invokeMethod(
+            this, [this, e, Message]() mutable { Deliver(e, "", Message); }, Qt::QueuedConnection);
+    }
+}
+
+// The port vanished or the instrument fell silent: not connected at once, every
+// pending request told so, and the instrument looked for until it answers.
+void frmComm::LoseLine(const char *Why, bool ClosePortToo)
+{
+    if (ClosePortToo && port_.isOpen())
+        port_.close(); // a dead port would wake the event loop without end
+    if (lost_ && !connected_)
+        return;
+    TraceFrame("LOST", openedDevice_, 0, Why);
+    connected_ = false;
+    lost_ = true;
+    silentTimeouts_ = 0;
+    FailAllPending(Link::MsgNotConnected);
+    if (backHook_)
+        reconnectTimer_.start(Link::ReconnectPeriodMs);
+    if (lostHook_)
+        QMetaObject::invokeMethod(this, [this] { if (lostHook_) lostHook_(); }, Qt::QueuedConnection);
+}
+
+std::string frmComm::DevicePathToReopen() const
+{
+    return openedDevice_;
+}
+
+// Once a second while the instrument is gone: the port is opened again when its
+// device exists, and the test command goes out, by turns at the speed in use
+// and at the initial speed (a restarted instrument is back at that one).
+void frmComm::OnReconnectTimer()
+{
+    if (!lost_ || !backHook_ || probeCmd_.empty()) {
+        reconnectTimer_.stop();
+        return;
+    }
+    if (!port_.isOpen()) {
+        const QString path = QString::fromStdString(DevicePathToReopen());
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return; // still gone: one look at the file system, nothing more
+        port_.setPortName(path);
+        ApplySettings(commBaud_ + "," + settings_);
+        port_.setFlowControl(QSerialPort::NoFlowControl);
+        if (!port_.open(QIODevice::ReadWrite))
+            return;
+        port_.setDataTerminalReady(true);
+        port_.setRequestToSend(false);
+        port_.clearError();
+        port_.clear();
+        inbox_.clear();
+        inboxPos_ = 0;
+        accumulator_.clear();
+        readErrorBurst_ = 0;
+        TraceFrame("REOPEN", openedDevice_, 0, commBaud_.c_str());
+    }
+    const std::string initial =
+        ReadKey("CommSpeed", "Baud" + ReadKey("Initialize", "InitSpeed", "0"), commBaud_.c_str());
+    ApplySettings((reconnectFast_ ? initial : commBaud_) + "," + settings_);
+    reconnectFast_ = !reconnectFast_ && initial != commBaud_;
+    const std::string packet = probeCmd_ + static_cast<char>(delimiter_);
+    port_.write(packet.data(), static_cast<qint64>(packet.size()));
+    port_.flush();
+    TraceFrame("TX", probeCmd_, 0, "(looking for the instrument)");
+}
+
+void frmComm::Reconnected()
+{
+    lost_ = false;
+    reconnectTimer_.stop();
+    TraceFrame("BACK", openedDevice_, 0);
+    if (backHook_)
+        QMetaObject::invokeMethod(this, [this] { if (backHook_ && !connected_) backHook_(); }, Qt::QueuedConnection);
+}
+
 void frmComm::SimCommand(const char *Line)
 {
     if (onSim_ && sim_)
         sim_->SendLine(Line);
+}
+
+bool frmComm::SimCable(bool Plugged)
+{
+    if (!sim_)
+        return false;
+    return Plugged ? sim_->Plug() : sim_->Unplug();
 }
 
 // ---- the boot loader's line --------------------------------------------------
@@ -691,6 +982,8 @@ std::string frmComm::OpenRawPort(int Port, const std::string &SettingsText)
     if (Port < 1 || Port > Link::PortCount)
         return Link::MsgInvalidPort + std::to_string(Port);
     connected_ = false;
+    lost_ = false;
+    reconnectTimer_.stop();
     ResetQueue();
     accumulator_.clear();
     unclaimed_.clear();

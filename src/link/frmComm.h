@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,14 @@ class frmComm : public QObject
     std::string InitializeDeviceComm();
     void SendPacket(const std::string &OutputStr, bool IsResponse, InputSocketTarget *SourceObj,
                     int32_t IDnum);
+    // An answer the instrument cannot have meant (outside the property's range,
+    // not of its type): empty when the answer is a plausible reading, otherwise
+    // why not. Refusals ("Err=...") are never checked.
+    using ReadingCheck = std::function<std::string(const std::string &Answer)>;
+    // SendPacket with an answer expected whose reading is checked before it is
+    // delivered: a reading that fails reaches the requester as an error.
+    void SendReading(const std::string &OutputStr, InputSocketTarget *SourceObj, int32_t IDnum,
+                     ReadingCheck Check);
 
     const std::string &DeviceFile() const { return deviceFile_; }
     void SetDeviceFile(const std::string &Path) { deviceFile_ = Path; }
@@ -84,6 +93,27 @@ class frmComm : public QObject
     // speed change), so a waiting requester knows its answer will never come.
     uint32_t QueueGeneration() const { return generation_; }
 
+    // ---- the line's health, a vanished port and its return ----
+    // Timeouts and readings refused as implausible in the last minute.
+    struct Health {
+        int Timeouts = 0;
+        int ReadingErrors = 0;
+    };
+    Health LineHealth() const;
+    // Lost is called (from the event loop) when the port vanished or the
+    // instrument stopped answering altogether; the link is then not connected,
+    // every pending request has had one error, and it looks for the instrument
+    // once a second. Back is called when it answers again: the owner reconnects
+    // (without Back nothing is looked for). HealthChanged follows LineHealth.
+    void SetLinkHooks(std::function<void()> Lost, std::function<void()> Back,
+                      std::function<void()> HealthChanged = {});
+    bool LookingForInstrument() const { return lost_ && backHook_ != nullptr; }
+    // What the last initialisation did beyond its port: "No instrument on port 3;
+    // connected on port 4", or empty.
+    const std::string &PortNote() const { return portNote_; }
+    // Why the last speed change did not take (empty when it did).
+    const std::string &SpeedNote() const { return speedNote_; }
+
     // Folder of MvAt.ini and mvsim; the program's folder unless set.
     void SetProgramFolder(const QString &Folder) { programFolder_ = Folder; }
     QString ProgramFolder() const;
@@ -97,6 +127,9 @@ class frmComm : public QObject
     void ClosePort();
     // A command line for the simulated instrument in use (its standard input), e.g. "key start".
     void SimCommand(const char *Line);
+    // Pulls (false) or puts back (true) the simulated instrument's cable and
+    // waits until the simulator has done so; false without one.
+    bool SimCable(bool Plugged);
     QString PortDeviceName() const { return port_.portName(); }
 
     // ---- the boot loader's line: plain text outside the packet framing ----
@@ -120,13 +153,15 @@ class frmComm : public QObject
     void OnError(QSerialPort::SerialPortError Error);
     void OnTimer();
     void OnResyncTimer();
+    void OnReconnectTimer();
 
   private:
     int OpenPort(int Port, bool FreshSim = false);
     bool ApplySettings(const std::string &SettingsText);
     std::string Verify();
     bool RoomInTxBuffer(size_t Length);
-    void WriteNow(const std::string &Packet, const std::string &Text, int32_t IDnum, bool IsResponse);
+    void WriteNow(const std::string &Packet, const std::string &Text, int32_t IDnum, bool IsResponse,
+                  const char *Note = nullptr);
     void SendNext();
     void ReadPort();
     void CheckTimeout(uint32_t Now);
@@ -134,6 +169,8 @@ class frmComm : public QObject
     void CheckResync(uint32_t Now);
     void EndResync();
     uint32_t QuietMs() const;
+    uint32_t ProbeWaitMs() const;
+    void NoteAnswerTime(uint32_t Ms);
     uint32_t LineMsOf(size_t Length) const;
     uint32_t LineBusyMs(uint32_t Now) const;
     void LineEvidence(const PendingQueue::Entry &Entry, uint32_t Now);
@@ -141,6 +178,13 @@ class frmComm : public QObject
     void Deliver(PendingQueue::Entry &Entry, const std::string &Response, const std::string &Error);
     void NotifyActivity(int Action);
     void ResetQueue();
+    void FailAllPending(const char *Message);
+    void LoseLine(const char *Why, bool ClosePortToo);
+    void Reconnected();
+    void CountEvent(std::deque<uint32_t> &Ticks, uint32_t Now);
+    bool SettleLine();
+    bool CheckLine(const std::string &TestCmd, int64_t Expected, int Tries);
+    std::string DevicePathToReopen() const;
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
     void SetRawLineTexts(const std::string &SettingsText);
 
@@ -155,6 +199,8 @@ class frmComm : public QObject
         int32_t IDnum = 0;
         bool IsResponse = false;
     };
+    bool holding_ = false;    // nothing more goes out (before a speed change)
+    bool exchanging_ = false; // an exchange of the initialisation waits for its answer
     std::deque<Outgoing> outbox_;
     bool inFlight_ = false;  // the queue's oldest entry has been written
     bool resyncing_ = false; // after a timeout, until the line has been quiet
@@ -184,6 +230,22 @@ class frmComm : public QObject
     qsizetype inboxPos_ = 0;
     std::string unclaimed_;
     uint32_t unclaimedCount_ = 0; // packets that arrived unclaimed so far
+
+    // Line health: ticks of recent timeouts and implausible readings.
+    std::deque<uint32_t> timeoutTicks_;
+    std::deque<uint32_t> readingErrorTicks_;
+    int silentTimeouts_ = 0;       // in a row, with nothing received in between
+    uint32_t lastHeardTick_ = 0;   // anything at all received from the instrument
+    int readErrorBurst_ = 0;       // read errors that brought no data, lately
+    uint32_t readErrorTick_ = 0;
+    bool lost_ = false;            // looking for the instrument again
+    uint32_t answerMs_ = 0;        // the longest answer time seen lately (it decays)
+    bool reconnectFast_ = false;   // probe at the initial speed on the next tick
+    QTimer reconnectTimer_;
+    std::function<void()> lostHook_, backHook_, healthHook_;
+    std::string portNote_;
+    std::string speedNote_;
+    std::string openedDevice_;     // the path the port was opened on
 
     DeviceUi *flagObject_ = nullptr;
     bool flagSet_ = false;

@@ -3,11 +3,13 @@
 #include "FrameTrace.h"
 #include "SimProcess.h"
 #include "SimSession.h"
+#include "FrameTrace.h"
 #include "frmCommControl.h"
 
 #include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,47 @@ TEST(LinkWindow, NoticesAKilledInstrumentAndReconnectsAfterReInitialize)
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(trace.readAll());
     EXPECT_TRUE(text.contains(" TX id=100 \"?HS1\"")) << text.left(300).toStdString();
-    EXPECT_TRUE(text.contains(" TIMEOUT id=100 "));
+    // The port failed with the instrument: lost at once, the poll on the line ended with it.
+    EXPECT_TRUE(text.contains(" LOST id=0 "));
+}
+
+TEST(LinkWindow, TimeoutsOnAWorkingLineShowAsTheLinesHealthNotAsADisconnection)
+{
+    SimSession s("sim:1:$STATE", {"--fault", "drop=0.1,seed=11"});
+    ASSERT_TRUE(s.Connect()) << s.Record.ErrorText;
+    auto *w = new frmCommControl(s.Record, s.Mdi.get(), {});
+    w->SetCommDevice(&s.Comm);
+    s.Mdi->ShowChildWindow(w);
+    s.Mdi->StartTimer();
+    bool everNotConnected = false;
+    auto watch = [&] {
+        everNotConnected = everNotConnected || s.Mdi->PanelText(1).contains("NOT connected") ||
+                           w->StatusText().contains("NOT connected");
+    };
+    // A poll of the window itself times out, and the polls go on after it.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            watch();
+            return RecentFramesText().find(" TIMEOUT id=100 ") != std::string::npos;
+        },
+        60000));
+    WaitFor(
+        [&] {
+            watch();
+            return false;
+        },
+        3000);
+    ASSERT_TRUE(WaitFor([&] {
+        watch();
+        return w->StatusText().contains(" in the last minute") && s.Mdi->PanelText(1).contains(" in the last minute");
+    })) << w->StatusText().toStdString() << "\n" << s.Mdi->PanelText(1).toStdString();
+    EXPECT_FALSE(everNotConnected);
+    EXPECT_TRUE(w->StatusText().contains("  Device Status:               Connected."));
+    EXPECT_TRUE(w->StatusText().contains(QRegularExpression("\n  Line: \\d+ timeouts? in the last minute")))
+        << w->StatusText().toStdString();
+    EXPECT_TRUE(s.Mdi->PanelText(1).startsWith("Connected to:  MV-31 Sim [4.10]  -  Line: "))
+        << s.Mdi->PanelText(1).toStdString();
+    EXPECT_TRUE(s.Mdi->findChild<QAction *>("mnuViewWatch")->isEnabled());
 }
 
 TEST(LinkWindow, PollingStopsWhileAnotherChildIsCurrent)

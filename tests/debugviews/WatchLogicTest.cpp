@@ -205,11 +205,17 @@ TEST(PlotSamples, NumbersArePlottedTextsAndErrorsAreNot)
     EXPECT_NE(s.SaveCsv(dir.path().toStdString() + "/no/such/folder/x.csv"), "");
 }
 
+qint64 g_traceMs = 0;
+
 TEST(FrameTrace, KeepsTheLastTenThousandFrames)
 {
+    // One frame a second: beyond ten minutes, the count keeps them.
     ClearRecentFrames();
+    g_traceMs = 1700000000000;
+    SetFrameClock([] { return g_traceMs += 1000; });
     for (int i = 0; i < 10005; ++i)
         TraceFrame("TX", "?VN" + std::to_string(i) + "\r", i);
+    SetFrameClock(nullptr);
     EXPECT_EQ(RecentFrameCount(), RecentFrameLimit);
     const std::string text = RecentFramesText();
     EXPECT_EQ(text.find("id=4 "), std::string::npos);

@@ -161,8 +161,16 @@ void frmVTPstatus::InputSocket(const std::string &ResponseStr, int32_t IDnum, co
 {
     if (IDnum == StatusID || IDnum == DetailsID)
         pending_[IDnum - StatusID] = false;
-    if (!ErrorStr.empty())
+    if (!ErrorStr.empty()) {
+        // Without the instrument the last states are stale: not shown as if current.
+        if (IDnum == StatusID && comm_ && !comm_->ConnectStatus())
+            for (int i = 0; i < VtpCount; ++i)
+                if (state_[i] != -1) {
+                    tsProcessor_->setTabText(i, QString("#%1:  ?").arg(i + 1));
+                    state_[i] = -1;
+                }
         return;
+    }
     const std::vector<std::string> pieces = SplitAnswer(ResponseStr);
     if (IDnum == StatusID) {
         for (size_t i = 0; i < pieces.size() && i < VtpCount; ++i) {

@@ -3,6 +3,7 @@
 #include "DeviceConnection.h"
 #include "DeviceUi.h"
 #include "FrameTrace.h"
+#include "InitDeviceConnection.h"
 #include "WaitMsEvents.h"
 #include "frmComm.h"
 
@@ -117,6 +118,18 @@ void frmCommControl::SetCommDevice(frmComm *CommDevice)
 
 QString frmCommControl::StatusText() const { return picStatus_->text(); }
 
+void frmCommControl::ShowLinkState()
+{
+    if (!comm_ || busy_)
+        return;
+    lastState_ = comm_->ConnectStatus();
+    answers_ = 0;
+    DrawStatus(lastState_);
+    cmbSpeed_->setCurrentIndex(comm_->CommSpeed());
+    if (comm_->CommPort() >= 1 && comm_->CommPort() <= 4)
+        cmbPort_->setCurrentIndex(comm_->CommPort() - 1);
+}
+
 void frmCommControl::DrawStatus(bool Connected)
 {
     if (!comm_)
@@ -125,6 +138,14 @@ void frmCommControl::DrawStatus(bool Connected)
     QString text = "\n  Device Status:             " + QString(Connected ? "  Connected." : "  NOT connected.");
     text += "\n  Communication Speed:  " + QString::fromLatin1(comm_->CommBaud()) + " Baud";
     text += "\n  Communication Port :    " + QString::number(comm_->CommPort());
+    if (!Connected && comm_->LookingForInstrument())
+        text += "\n  Looking for the instrument once a second...";
+    for (const std::string &note : {comm_->SpeedNote(), comm_->PortNote()})
+        if (!note.empty())
+            text += "\n  " + QString::fromLatin1(note);
+    drawnHealth_ = Connected ? LineHealthText(*comm_) : std::string();
+    if (!drawnHealth_.empty())
+        text += "\n  " + QString::fromLatin1(drawnHealth_);
     picStatus_->setText(text);
 }
 
@@ -134,8 +155,7 @@ void frmCommControl::ApplyState(bool Connected)
     if (!ui_ || !comm_)
         return;
     ui_->EnableForConnection(Connected);
-    ui_->StatusUpdate(StatusBarInfo, Connected ? "Connected to:  " + comm_->DeviceName()
-                                               : "NOT connected to any target devices.");
+    ui_->StatusUpdate(StatusBarInfo, LinkStatusText(*comm_));
     ui_->StatusUpdate(StatusBarState, "Ready");
 }
 
@@ -202,9 +222,11 @@ void frmCommControl::InputSocket(const std::string &, int32_t IDnum, const std::
     if (IDnum != PollID)
         return;
     outstanding_ = false;
-    const bool connected = ErrorStr.empty();
+    // A timeout on a working link is the line's health, not a lost connection:
+    // the link itself says when the instrument is gone.
+    const bool connected = ErrorStr.empty() || comm_->ConnectStatus();
     ++answers_;
-    if (answers_ > 3 || connected != lastState_) {
+    if (answers_ > 3 || connected != lastState_ || (connected && LineHealthText(*comm_) != drawnHealth_)) {
         answers_ = 0;
         DrawStatus(connected);
         ApplyState(connected);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class DeviceUi;
 class QComboBox;
@@ -42,6 +43,9 @@ class frmCommControl : public QWidget, public InputSocketTarget, public TimerCli
     void SaveTraceClicked(const QString &Path = QString());
 
     QString StatusText() const;
+    // Redraws the status from the link's state (it went or came back).
+    void ShowLinkState();
+    bool Busy() const { return busy_; }
     static constexpr int PollID = 100;
 
   protected:
@@ -63,6 +67,7 @@ class frmCommControl : public QWidget, public InputSocketTarget, public TimerCli
     uint32_t sentGeneration_ = 0;
     bool lastState_ = false;
     int answers_ = 0;
+    std::string drawnHealth_; // the line's health as last drawn
     bool busy_ = false;
     QMdiSubWindow *tracked_ = nullptr;
 

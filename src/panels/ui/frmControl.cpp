@@ -2,7 +2,10 @@
 
 #include "Mv31Tables.h"
 #include "PanelWidgets.h"
+#include "DeviceUi.h"
+#include "InitDeviceConnection.h"
 #include "clsMain.h"
+#include "frmComm.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -99,6 +102,14 @@ void frmControl::Init()
     if (main_) {
         main_->Init_DeviceCommunications();
         main_->Init_GetDeviceInfo(typeCode_);
+        // Connected again: the main window says so, and the panel reads its tab and polls.
+        if (main_->Comm().ConnectStatus()) {
+            if (DeviceUi *ui = main_->Ui()) {
+                ui->EnableForConnection(true);
+                ui->StatusUpdate(10001, LinkStatusText(main_->Comm()));
+            }
+            panel_->Activate();
+        }
     }
     timer_->start();
 }

@@ -203,6 +203,7 @@ int Main(QApplication &App, const QStringList &Arguments)
 
     // 9-12. Activity display, empty project, recent projects, enabling.
     session.Comm.SetCommFlagObject(&mdi);
+    WireLinkHooks(mdi, session);
     ResetProjectForStartup();
     Shell().RecentProjects = session.Settings.Recent;
     mdi.UpdateRecentMenu();

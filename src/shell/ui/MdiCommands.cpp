@@ -12,6 +12,7 @@
 #include "MainMod.h"
 #include "MaintenanceDialogs.h"
 #include "MdiMenus.h"
+#include "MdiWiring.h"
 #include "PrintCommand.h"
 #include "ProgramFolder.h"
 #include "ProgramActions.h"
@@ -60,6 +61,40 @@ const char *const PanelModels[] = {"", "MV-31", "MV-4410", "MV-6620"};
 
 } // namespace
 
+// The connection routine on the record's port, as the link window and the
+// link's own reconnection run it.
+static void ConnectInstrument(AtelierSession *s, frmMDI &Mdi)
+{
+    const std::string folder = ProgramFolder();
+    InitDeviceConnection(s->Main, s->Targets, TargetsFolder(folder), nullptr, [s, &Mdi, folder] {
+        ReadDeviceParameters(s->FFS, s->Comm, s->Record.FfsFile, folder, &Mdi);
+    });
+}
+
+void WireLinkHooks(frmMDI &Mdi, AtelierSession &S)
+{
+    AtelierSession *s = &S;
+    auto show = [s, &Mdi] {
+        Mdi.EnableForConnection(s->Comm.ConnectStatus());
+        Mdi.StatusUpdate(ShellWindow::StatusInfo, LinkStatusText(s->Comm));
+        if (frmCommControl *w = frmCommControl::Loaded())
+            w->ShowLinkState();
+    };
+    s->Comm.SetLinkHooks(show,
+                         [s, &Mdi, show] {
+                             // The instrument answers again: connect as Re-Initialize does.
+                             if (frmCommControl *w = frmCommControl::Loaded(); w && w->Busy())
+                                 return;
+                             ConnectInstrument(s, Mdi);
+                             s->Comm.SetCommFlagObject(&Mdi);
+                             show();
+                         },
+                         [s, &Mdi] {
+                             if (s->Comm.ConnectStatus())
+                                 Mdi.StatusUpdate(ShellWindow::StatusInfo, LinkStatusText(s->Comm));
+                         });
+}
+
 // The communications link window, loaded once and given the link; Init also
 // re-initialises the connection at once.
 static void ShowLinkWindow(frmMDI &Mdi, bool Init)
@@ -69,12 +104,7 @@ static void ShowLinkWindow(frmMDI &Mdi, bool Init)
         return;
     frmCommControl *w = frmCommControl::Loaded();
     if (!w)
-        w = new frmCommControl(s->Record, &Mdi, [s, &Mdi] {
-            const std::string folder = ProgramFolder();
-            InitDeviceConnection(s->Main, s->Targets, TargetsFolder(folder), nullptr, [s, &Mdi, folder] {
-                ReadDeviceParameters(s->FFS, s->Comm, s->Record.FfsFile, folder, &Mdi);
-            });
-        });
+        w = new frmCommControl(s->Record, &Mdi, [s, &Mdi] { ConnectInstrument(s, Mdi); });
     w->SetCommDevice(&s->Comm);
     Mdi.ShowChildWindow(w);
     if (Init) {
