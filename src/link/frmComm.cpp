@@ -181,12 +181,12 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     if (map.TraceFrames)
         EnableFrameTrace(true);
     const std::string device = map.Devices[Port - 1];
-    QString name = QString::fromLatin1(device.c_str());
+    QString name = QString::fromLocal8Bit(device.c_str());
     SimPort sim;
     onSim_ = ParseSimPort(device, sim);
     simFresh_ = false;
     if (onSim_) {
-        QString dir = QString::fromLatin1(sim.StateDir.c_str());
+        QString dir = QString::fromLocal8Bit(sim.StateDir.c_str());
         if (dir.isEmpty())
             dir = QString::fromStdString(FoldersFor(ProgramFolder().toStdString()).SimState(sim.Type));
         const QString link = SimLauncher::LinkPathOf(dir);
