@@ -7,7 +7,8 @@
 
 #include <iostream>
 
-namespace {
+namespace
+{
 
 QJsonObject ChoiceObject(const PortChoice &Choice)
 {
@@ -32,11 +33,13 @@ int Ports(CliContext &Context)
     if (Context.Options.Json) {
         QJsonArray ports, serial, simulated;
         for (const PortRow &row : listing.Ports)
-            ports.append(QJsonObject{{"port", row.Number}, {"device", JsonText(row.Device)}, {"found", row.Found}});
+            ports.append(
+                QJsonObject{{"port", row.Number}, {"device", JsonText(row.Device)}, {"found", row.Found}});
         for (const PortChoice &c : listing.Serial)
             serial.append(ChoiceObject(c));
         for (const PortChoice &c : listing.Simulated)
-            simulated.append(QJsonObject{{"device", JsonText(c.Device)}, {"description", JsonText(c.Description)}});
+            simulated.append(
+                QJsonObject{{"device", JsonText(c.Device)}, {"description", JsonText(c.Description)}});
         PrintJson(QJsonDocument(QJsonObject{{"settingsFile", JsonText(ini)},
                                             {"ports", ports},
                                             {"serialPorts", serial},
@@ -45,14 +48,15 @@ int Ports(CliContext &Context)
     }
     std::cout << "Port map ([PORTS] of " << OutputText(ini) << "):\n";
     for (const PortRow &row : listing.Ports)
-        std::cout << "  " << row.Number << "  " << OutputText(row.Device) << (row.Found ? "" : "  (not found)")
-                  << '\n';
+        std::cout << "  " << row.Number << "  " << OutputText(row.Device)
+                  << (row.Found ? "" : "  (not found)") << '\n';
     std::cout << "Serial ports of this machine:\n";
     if (listing.Serial.empty())
         std::cout << "  (none)\n";
     for (const PortChoice &c : listing.Serial) {
         const std::string details = PortChoiceDetails(c);
-        std::cout << "  " << OutputText(c.Device) << (details.empty() ? "" : "  " + OutputText(details)) << '\n';
+        std::cout << "  " << OutputText(c.Device) << (details.empty() ? "" : "  " + OutputText(details))
+                  << '\n';
     }
     std::cout << "Simulated instruments:\n";
     for (const PortChoice &c : listing.Simulated)
@@ -64,10 +68,11 @@ int Ports(CliContext &Context)
 
 void AddPortCommands(std::vector<CliCommand> &Commands)
 {
-    Commands.push_back({"ports", "ports", "the port map and the serial ports of this machine\n"
-                                          "Ports 1..4 of [PORTS] in MvAt.ini with their devices (\"(not found)\" when the\n"
-                                          "device does not exist), then the machine's serial ports with description,\n"
-                                          "manufacturer, serial number and USB vendor:product id, then sim:1..sim:3.\n"
-                                          "With --json one object {settingsFile, ports, serialPorts, simulated}.\n",
+    Commands.push_back({"ports", "ports",
+                        "the port map and the serial ports of this machine\n"
+                        "Ports 1..4 of [PORTS] in MvAt.ini with their devices (\"(not found)\" when the\n"
+                        "device does not exist), then the machine's serial ports with description,\n"
+                        "manufacturer, serial number and USB vendor:product id, then sim:1..sim:3.\n"
+                        "With --json one object {settingsFile, ports, serialPorts, simulated}.\n",
                         Ports});
 }

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
-std::string Text(const QString &Value) { return Value.trimmed().toLatin1().toStdString(); }
+std::string Text(const QString &Value)
+{
+    return Value.trimmed().toLatin1().toStdString();
+}
 
 std::vector<PortChoice> MachineSerialPorts()
 {
@@ -39,7 +43,10 @@ std::string Hex4(int Value)
 
 } // namespace
 
-PortListing ListPorts(const std::string &IniPath) { return ListPorts(ReadPortMap(IniPath)); }
+PortListing ListPorts(const std::string &IniPath)
+{
+    return ListPorts(ReadPortMap(IniPath));
+}
 
 PortListing ListPorts(const PortMap &Map)
 {

@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-const QByteArray Ini = "[GENERAL]\r\nLeft=5\r\n\r\n[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:1\r\nPort3=/dev/ttyS0\r\n"
-                       "Port4=sim:1\r\nTraceFrames=0\r\n\r\n[RECENT]\r\nProject1=-\r\n";
+const QByteArray Ini =
+    "[GENERAL]\r\nLeft=5\r\n\r\n[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:1\r\nPort3=/dev/ttyS0\r\n"
+    "Port4=sim:1\r\nTraceFrames=0\r\n\r\n[RECENT]\r\nProject1=-\r\n";
 
 QByteArray ReadAll(const QString &Path)
 {
@@ -42,7 +44,7 @@ void WithPortsDialog(frmCommControl &Window, const std::function<void(QDialog &)
 
 class PortsDialog : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         QFile f(IniPath());
@@ -77,8 +79,9 @@ TEST_F(PortsDialog, OkWritesTheChosenDeviceAndTheLinkUsesItAtOnce)
         EXPECT_EQ(d.findChild<QLabel *>("lblDetails3")->text(), "simulated instrument, type 2");
         d.findChild<QPushButton *>("cmdOK")->click();
     });
-    EXPECT_EQ(ReadAll(IniPath()), "[GENERAL]\r\nLeft=5\r\n\r\n[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:1\r\n"
-                                  "Port3=sim:2\r\nPort4=sim:1\r\nTraceFrames=0\r\n\r\n[RECENT]\r\nProject1=-\r\n");
+    EXPECT_EQ(ReadAll(IniPath()),
+              "[GENERAL]\r\nLeft=5\r\n\r\n[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:1\r\n"
+              "Port3=sim:2\r\nPort4=sim:1\r\nTraceFrames=0\r\n\r\n[RECENT]\r\nProject1=-\r\n");
     ASSERT_TRUE(comm.PortMapSet().has_value());
     const std::array<std::string, 4> expected = {"/no/such/tty1", "sim:1", "sim:2", "sim:1"};
     EXPECT_EQ(comm.PortMapSet()->Devices, expected);

@@ -12,9 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
-QString Text(const std::string &Value) { return QString::fromLatin1(Value.c_str()); }
+QString Text(const std::string &Value)
+{
+    return QString::fromLatin1(Value.c_str());
+}
 
 } // namespace
 
