@@ -23,8 +23,8 @@ const char *const Footer =
     "  --speed N   line speed after connecting: index 0..4 or 9600 .. 115200 baud;\n"
     "              default: the speed stored in MvAt.ini\n"
     "  --trace     trace every frame on the link to standard error\n"
-    "  --json      one JSON document instead of text (info, query, get, flash ls;\n"
-    "              refused by the other commands)\n"
+    "  --json      one JSON document instead of text (info, query, get, flash ls,\n"
+    "              ports; refused by the other commands)\n"
     "  --help      help; \"mvat COMMAND --help\" for one command\n"
     "  --version   the version of mvat\n"
     "\n"
@@ -50,7 +50,7 @@ const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string
 // The commands that print JSON with --json.
 bool JsonOutput(const std::string &Command)
 {
-    for (const char *c : {"info", "query", "get", "flash ls"})
+    for (const char *c : {"info", "query", "get", "flash ls", "ports"})
         if (Command == c)
             return true;
     return false;
@@ -76,6 +76,7 @@ const std::vector<CliCommand> &CliCommands()
         AddBuildCommands(all);
         AddFlashCommands(all);
         AddMaintenanceCommands(all);
+        AddPortCommands(all);
         return all;
     }();
     return commands;
@@ -141,6 +142,6 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
         return CliStatus::Ok;
     }
     if (context.Options.Json && !JsonOutput(name))
-        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls)");
+        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls, ports)");
     return command->Run(context);
 }

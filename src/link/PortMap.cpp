@@ -4,6 +4,8 @@
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 
+#include <filesystem>
+
 PortMap DefaultPortMap()
 {
     PortMap map;
@@ -33,6 +35,32 @@ std::string PortMapSectionText(const PortMap &Map)
         text += "Port" + std::to_string(i + 1) + "=" + Map.Devices[i] + "\r\n";
     text += std::string("TraceFrames=") + (Map.TraceFrames ? "-1" : "0") + "\r\n";
     return text;
+}
+
+bool WritePortMap(const std::string &IniPath, const PortMap &Map)
+{
+    std::string text;
+    std::error_code ec;
+    if (!ReadWholeFile(IniPath, text) && std::filesystem::exists(IniPath, ec))
+        return false;
+    const std::string section = PortMapSectionText(Map);
+    std::string out;
+    bool inPorts = false, written = false;
+    for (const std::string &line : SplitFileLines(text)) {
+        const std::string trimmed = TrimBlanks(line);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            inPorts = UpperText(trimmed) == "[PORTS]";
+            if (inPorts && !written) {
+                out += section;
+                written = true;
+            }
+        }
+        if (!inPorts || trimmed.empty()) // blank lines keep the file's spacing
+            out += line + "\r\n";
+    }
+    if (!written)
+        out += (out.empty() ? "" : "\r\n") + section;
+    return WriteFileReplacing(IniPath, out);
 }
 
 bool ParseSimPort(const std::string &Device, SimPort &Sim)

@@ -15,6 +15,10 @@ PortMap DefaultPortMap();
 PortMap ReadPortMap(const std::string &IniPath);
 // The section as the settings file holds it, CR LF line ends, for the whole-file writer.
 std::string PortMapSectionText(const PortMap &Map);
+// Replaces the [PORTS] section of the settings file at IniPath with Map, the
+// rest of the file kept (a missing file is created). False, the file as it
+// was, when it cannot be read or written.
+bool WritePortMap(const std::string &IniPath, const PortMap &Map);
 
 struct SimPort {
     int Type = 1;

@@ -119,6 +119,7 @@ class frmComm : public QObject
     QString ProgramFolder() const;
     // A port map used instead of the [PORTS] section of MvAt.ini (the command line's --port).
     void SetPortMap(const PortMap &Map) { portMap_ = Map; }
+    const std::optional<PortMap> &PortMapSet() const { return portMap_; }
     // Extra arguments for the simulated instrument (faults, throttling).
     void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
     // Whether a connection rewrites "PortNum" in the data file (the environment does).

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -108,6 +110,60 @@ TEST(MvatPorts, NoEnvironmentIsNamedWhenNoneRuns)
         EXPECT_EQ(run->exitCode(), 2);
         EXPECT_FALSE(run->readAllStandardError().contains("is running"));
     }
+}
+
+// The listing reads the map without connecting and without changing the file.
+TEST(MvatPorts, PortsListsTheMapTheMachinesSerialPortsAndTheSimulators)
+{
+    ProgramFolderCopy folder;
+    const QByteArray ini = "[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:2\r\nPort3=/dev/null\r\n";
+    WriteText(folder.File("MvAt.ini"), ini);
+    const QString iniPath = QDir(folder.Path()).filePath("MvAt.ini");
+
+    const Outcome text = folder.Mvat({"ports"});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    const QStringList lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 10) << text.out.toStdString();
+    EXPECT_EQ(lines.mid(0, 5), QStringList({"Port map ([PORTS] of " + iniPath + "):", "  1  /no/such/tty1  (not found)",
+                                            "  2  sim:2", "  3  /dev/null", "  4  sim:1"}));
+    EXPECT_EQ(lines[5], "Serial ports of this machine:");
+    const qsizetype simAt = lines.indexOf("Simulated instruments:");
+    ASSERT_GT(simAt, 5);
+    for (qsizetype i = 6; i < simAt; ++i) // the machine's own ports vary: their shape only
+        EXPECT_TRUE(lines[i] == "  (none)" || (lines[i].startsWith("  ") && lines[i].size() > 2 && lines[i][2] != ' '))
+            << lines[i].toStdString();
+    EXPECT_EQ(lines.mid(simAt + 1), QStringList({"  sim:1  simulated instrument, type 1",
+                                                 "  sim:2  simulated instrument, type 2",
+                                                 "  sim:3  simulated instrument, type 3"}));
+
+    const Outcome json = folder.Mvat({"ports", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject o = Json(json.out).object();
+    EXPECT_EQ(o["settingsFile"].toString(), iniPath);
+    const QJsonArray expected = {
+        QJsonObject{{"port", 1}, {"device", "/no/such/tty1"}, {"found", false}},
+        QJsonObject{{"port", 2}, {"device", "sim:2"}, {"found", true}},
+        QJsonObject{{"port", 3}, {"device", "/dev/null"}, {"found", true}},
+        QJsonObject{{"port", 4}, {"device", "sim:1"}, {"found", true}},
+    };
+    EXPECT_EQ(o["ports"].toArray(), expected);
+    ASSERT_TRUE(o["serialPorts"].isArray());
+    EXPECT_EQ(o["serialPorts"].toArray().size(), simAt - 6 - (lines[6] == "  (none)" ? 1 : 0));
+    for (const QJsonValue &v : o["serialPorts"].toArray()) {
+        const QJsonObject port = v.toObject();
+        EXPECT_EQ(QStringList(port.keys()), QStringList({"description", "device", "manufacturer", "productId",
+                                                          "serialNumber", "vendorId"}));
+        EXPECT_FALSE(port["device"].toString().isEmpty());
+    }
+    const QJsonArray sims = {
+        QJsonObject{{"device", "sim:1"}, {"description", "simulated instrument, type 1"}},
+        QJsonObject{{"device", "sim:2"}, {"description", "simulated instrument, type 2"}},
+        QJsonObject{{"device", "sim:3"}, {"description", "simulated instrument, type 3"}},
+    };
+    EXPECT_EQ(o["simulated"].toArray(), sims);
+
+    EXPECT_EQ(folder.Mvat({"ports", "extra"}).status, 2);
+    EXPECT_EQ(ReadText(folder.File("MvAt.ini")), ini); // never changed
 }
 
 } // namespace

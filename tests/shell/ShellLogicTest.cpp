@@ -16,6 +16,7 @@
 #include "WindowArrangement.h"
 #include "WindowPlacement.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,37 @@ TEST_F(SettingsFile, WrittenWholeInOrderAndReadBack)
     ReadWatchSection(path, watchBack);
     EXPECT_EQ(watchBack.Slots[0].QueryText, "V1:5");
     EXPECT_EQ(ReadPortMap(path).Devices[3], "sim:2:/tmp/state");
+}
+
+// The port map's own writer replaces [PORTS] only (every copy of it), keeps the
+// rest, creates a missing file and leaves a file it cannot replace alone.
+TEST_F(SettingsFile, PortMapReplacesOnlyItsSection)
+{
+    PortMap map = DefaultPortMap();
+    map.Devices = {"/dev/ttyACM0", "sim:2", "sim:3", "sim:1"};
+    const std::string section =
+        "[PORTS]\r\nPort1=/dev/ttyACM0\r\nPort2=sim:2\r\nPort3=sim:3\r\nPort4=sim:1\r\nTraceFrames=0\r\n";
+    const struct {
+        const char *Before;
+        std::string After;
+    } cases[] = {
+        {nullptr, section},
+        {"[GENERAL]\r\nLeft=1\r\n", "[GENERAL]\r\nLeft=1\r\n\r\n" + section},
+        {"[ports]\nPort1=x\n\n[RECENT]\nProject1=-\n[PORTS]\nPort2=y\n",
+         section + "\r\n[RECENT]\r\nProject1=-\r\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = Path("MvAt.ini");
+        QFile::remove(QString::fromStdString(path));
+        if (c.Before)
+            ASSERT_TRUE(WriteFileReplacing(path, c.Before));
+        ASSERT_TRUE(WritePortMap(path, map));
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(path, text));
+        EXPECT_EQ(text, c.After) << (c.Before ? c.Before : "(no file)");
+        EXPECT_EQ(ReadPortMap(path).Devices, map.Devices);
+    }
+    EXPECT_FALSE(WritePortMap(dir.path().toStdString(), map)); // a folder
 }
 
 TEST_F(SettingsFile, KeysMatchInAnyCaseAndNumbersByTheirLeadingPart)

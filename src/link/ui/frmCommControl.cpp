@@ -6,6 +6,7 @@
 #include "InitDeviceConnection.h"
 #include "WaitMsEvents.h"
 #include "frmComm.h"
+#include "frmPorts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -73,6 +74,11 @@ frmCommControl::frmCommControl(DeviceConnection &Record, DeviceUi *Ui, std::func
     connect(cmdChange_, &QPushButton::clicked, this, [this] { ChangeClicked(); });
     connect(cmdInit_, &QPushButton::clicked, this, [this] { InitCommLink(); });
     connect(cmdSaveTrace_, &QPushButton::clicked, this, [this] { SaveTraceClicked(); });
+    auto *cmdPorts = button("cmdPorts", "Ports...");
+    connect(cmdPorts, &QPushButton::clicked, this, [this] {
+        if (comm_)
+            ChoosePorts(*comm_, this);
+    });
     connect(cmdClose_, &QPushButton::clicked, this, [this] {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
             frame->close();
@@ -86,7 +92,8 @@ frmCommControl::frmCommControl(DeviceConnection &Record, DeviceUi *Ui, std::func
     lists->addWidget(cmbPort_, 1, 0);
     lists->addWidget(cmbSpeed_, 1, 1);
     lists->addWidget(cmdChange_, 1, 2);
-    lists->setColumnStretch(3, 1);
+    lists->addWidget(cmdPorts, 1, 3);
+    lists->setColumnStretch(4, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdInit_);
     buttons->addWidget(cmdSaveTrace_);

@@ -124,7 +124,7 @@ void SaveProgramSettings()
     out.NomSpeed = s->Comm.ConnectStatus() ? s->Comm.CommSpeed() : s->Record.NomSpeed;
     out.TargetID = s->Record.TargetIndex;
     out.Recent = Shell().RecentProjects;
-    WriteProgramSettings(ProgramSettingsPath(), out, Watch(), s->Ports);
+    WriteProgramSettings(ProgramSettingsPath(), out, Watch(), s->Comm.PortMapSet().value_or(s->Ports));
 }
 
 int Main(QApplication &App, const QStringList &Arguments)

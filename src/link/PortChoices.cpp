@@ -1,0 +1,91 @@
+#include "PortChoices.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+std::string Text(const QString &Value)
+{
+    return Value.trimmed().toLatin1().toStdString();
+}
+
+std::vector<PortChoice> MachineSerialPorts()
+{
+    std::vector<PortChoice> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        PortChoice c;
+        c.Device = Text(info.systemLocation());
+        c.Description = Text(info.description());
+        c.Manufacturer = Text(info.manufacturer());
+        c.SerialNumber = Text(info.serialNumber());
+        if (info.hasVendorIdentifier())
+            c.VendorId = info.vendorIdentifier();
+        if (info.hasProductIdentifier())
+            c.ProductId = info.productIdentifier();
+        ports.push_back(std::move(c));
+    }
+    std::sort(ports.begin(), ports.end(),
+              [](const PortChoice &a, const PortChoice &b) { return a.Device < b.Device; });
+    return ports;
+}
+
+std::string Hex4(int Value)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04x", Value & 0xffff);
+    return buf;
+}
+
+} // namespace
+
+PortListing ListPorts(const std::string &IniPath)
+{
+    return ListPorts(ReadPortMap(IniPath));
+}
+
+PortListing ListPorts(const PortMap &Map)
+{
+    PortListing listing;
+    listing.Serial = MachineSerialPorts();
+    for (int type = 1; type <= 3; ++type) {
+        PortChoice sim;
+        sim.Device = "sim:" + std::to_string(type);
+        sim.Description = "simulated instrument, type " + std::to_string(type);
+        sim.Simulated = true;
+        listing.Simulated.push_back(sim);
+    }
+    for (int i = 0; i < 4; ++i) {
+        PortRow &row = listing.Ports[i];
+        row.Number = i + 1;
+        row.Device = Map.Devices[i];
+        SimPort sim;
+        const bool listed = std::any_of(listing.Serial.begin(), listing.Serial.end(),
+                                        [&](const PortChoice &c) { return c.Device == row.Device; });
+        row.Found = listed || ParseSimPort(row.Device, sim) ||
+                    (!row.Device.empty() && QFileInfo::exists(QString::fromLatin1(row.Device.c_str())));
+    }
+    return listing;
+}
+
+std::string PortChoiceDetails(const PortChoice &Choice)
+{
+    std::vector<std::string> parts;
+    if (!Choice.Description.empty())
+        parts.push_back(Choice.Description);
+    if (!Choice.Manufacturer.empty())
+        parts.push_back(Choice.Manufacturer);
+    if (!Choice.SerialNumber.empty())
+        parts.push_back("serial number " + Choice.SerialNumber);
+    if (Choice.VendorId >= 0 || Choice.ProductId >= 0)
+        parts.push_back("USB " + (Choice.VendorId >= 0 ? Hex4(Choice.VendorId) : std::string("?")) + ":" +
+                        (Choice.ProductId >= 0 ? Hex4(Choice.ProductId) : std::string("?")));
+    std::string text;
+    for (const std::string &p : parts)
+        text += (text.empty() ? "" : "; ") + p;
+    return text;
+}
