@@ -402,7 +402,7 @@ TEST_F(InstantHelpTest, AWordNoEntryBeginsWithSelectsNothing)
     EXPECT_EQ(window.Help()->CommandList()->currentItem(), nullptr);
     EXPECT_EQ(window.Help()->HelpText()->toPlainText(), "");
     QTest::keyClick(window.Editor(), Qt::Key_Tab); // nothing to complete
-    EXPECT_EQ(window.Editor()->Text8(), "togx\t");
+    EXPECT_EQ(window.Editor()->Text8(), "togx    "); // blanks to the next stop
 }
 
 TEST_F(InstantHelpTest, TabCompletesACommandAndBlankEndsTheWord)
