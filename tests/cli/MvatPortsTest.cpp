@@ -167,3 +167,17 @@ TEST(MvatPorts, PortsListsTheMapTheMachinesSerialPortsAndTheSimulators)
 }
 
 } // namespace
+
+// A state folder named in the system's encoding is that folder, not its
+// bytes read as Latin-1.
+TEST(MvatPorts, NonAsciiStateFolderKeepsItsName)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString folder = base.filePath(QString::fromUtf8("zust\xc3\xa4nde"));
+    const Outcome r = Mvat({"--port", "sim:1:" + folder, "info"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(QDir(base.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QString::fromUtf8("zust\xc3\xa4nde")});
+}
