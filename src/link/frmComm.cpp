@@ -409,14 +409,7 @@ bool frmComm::SettleLine()
     const uint32_t start = TickCount();
     uint32_t busyTick = start;
     while (TicksSince(start, TickCount()) <= limit) {
-        if (port_.isOpen()) {
-            port_.waitForReadyRead(1);
-            ReadPort();
-        }
-        HandleInbox();
-        const uint32_t now = TickCount();
-        CheckTimeout(now);
-        CheckResync(now);
+        const uint32_t now = PumpLine();
         if (inFlight_ || resyncing_)
             busyTick = now;
         else if (TicksSince(busyTick, now) >= QuietMs() && TicksSince(lastRxTick_, now) >= QuietMs())
@@ -561,6 +554,21 @@ void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32
     NotifyActivity(1);
 }
 
+// One step of a wait that processes no events: reads what arrived, hands it
+// over and runs the timers. Returns the tick it ran at.
+uint32_t frmComm::PumpLine()
+{
+    if (port_.isOpen()) {
+        port_.waitForReadyRead(1);
+        ReadPort();
+    }
+    HandleInbox();
+    const uint32_t now = TickCount();
+    CheckTimeout(now);
+    CheckResync(now);
+    return now;
+}
+
 bool frmComm::WaitUntilWritten()
 {
     // Each request ahead gets its line time, its answer time and the quiet after a timeout.
@@ -571,16 +579,8 @@ bool frmComm::WaitUntilWritten()
     if (inFlight_)
         limit += static_cast<uint32_t>(rxTimeout_ * 1000.0f) + QuietMs();
     const uint32_t start = TickCount();
-    while (!outbox_.empty() && TicksSince(start, TickCount()) <= limit) {
-        if (port_.isOpen()) {
-            port_.waitForReadyRead(1);
-            ReadPort();
-        }
-        HandleInbox();
-        const uint32_t now = TickCount();
-        CheckTimeout(now);
-        CheckResync(now);
-    }
+    while (!outbox_.empty() && TicksSince(start, TickCount()) <= limit)
+        PumpLine();
     return outbox_.empty();
 }
 

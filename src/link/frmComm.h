@@ -168,6 +168,7 @@ class frmComm : public QObject
     void CheckTimeout(uint32_t Now);
     void StartResync(uint32_t Now);
     void CheckResync(uint32_t Now);
+    uint32_t PumpLine();
     void EndResync();
     uint32_t QuietMs() const;
     uint32_t ProbeWaitMs() const;
