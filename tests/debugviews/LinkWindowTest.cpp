@@ -6,8 +6,11 @@
 #include "FrameTrace.h"
 #include "frmCommControl.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -135,3 +138,25 @@ TEST(LinkWindow, PollingStopsWhileAnotherChildIsCurrent)
 }
 
 } // namespace
+
+// A grown window gives the room to the status frame: the list captions stay
+// right above their lists.
+TEST(LinkWindow, ListCaptionsStayAboveTheirListsWhenTheWindowGrows)
+{
+    SimSession s;
+    auto *w = new frmCommControl(s.Record, s.Mdi.get(), {});
+    s.Mdi->ShowChildWindow(w);
+    FrameOf(w)->resize(900, 650);
+    QApplication::processEvents();
+    QLabel *caption = nullptr;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->text() == "Comm Port")
+            caption = l;
+    auto *port = w->findChild<QWidget *>("cmbPort");
+    auto *status = w->findChild<QWidget *>("famStatus");
+    ASSERT_TRUE(caption && port && status);
+    const int captionBottom = caption->mapTo(w, QPoint(0, caption->height())).y();
+    const int portTop = port->mapTo(w, QPoint(0, 0)).y();
+    EXPECT_LE(portTop - captionBottom, 12);
+    EXPECT_GT(status->height(), 300);
+}

@@ -100,7 +100,7 @@ frmCommControl::frmCommControl(DeviceConnection &Record, DeviceUi *Ui, std::func
     buttons->addStretch(1);
     buttons->addWidget(cmdClose_);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(famStatus_);
+    layout->addWidget(famStatus_, 1); // the status takes the room; the lists stay together
     layout->addLayout(lists);
     layout->addLayout(buttons);
     Current() = this;
