@@ -7,7 +7,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev libqscintilla2-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev poppler-utils xvfb xauth socat
-  qt6-charts-dev srecord locales dpkg-dev desktop-file-utils ccache)
+  qt6-charts-dev srecord locales dpkg-dev desktop-file-utils ccache
+  neovim)
 
 install_packages() {
   local missing=()
