@@ -4,6 +4,7 @@ set(summary_mvatelier "development environment for MV telephony test instruments
 set(summary_mvat "the MV instrument from the command line")
 set(summary_mvatc "command-line compiler for MV instrument projects")
 set(summary_mvsim "simulated MV instrument on a pseudo-terminal")
+set(summary_mvatls "language server for MV instrument sources (Language Server Protocol)")
 
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc ERROR_QUIET)
 if(NOT rc EQUAL 0 OR help STREQUAL "")

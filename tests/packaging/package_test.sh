@@ -30,14 +30,14 @@ done
 ROOT=$SCRATCH/root
 dpkg-deb -x "$DEB" "$ROOT" || fail "dpkg-deb -x"
 PF=$ROOT/usr/lib/mvatelier
-for f in usr/bin/mvatelier usr/bin/mvat usr/bin/mvatc usr/bin/mvsim \
+for f in usr/bin/mvatelier usr/bin/mvat usr/bin/mvatc usr/bin/mvsim usr/bin/mvatls \
   usr/lib/mvatelier/installed usr/lib/mvatelier/targets/targets.dat usr/lib/mvatelier/MvAthelp.html \
   usr/lib/mvatelier/projects/standard/counter/counter.prj usr/lib/mvatelier/projects/standard/system/M31_V420.x \
   usr/share/applications/mvatelier.desktop usr/share/icons/hicolor/scalable/apps/mvatelier.svg \
   usr/share/mime/packages/mvatelier.xml usr/share/doc/mvatelier/copyright; do
   [ -e "$ROOT/$f" ] || fail "the package lacks /$f"
 done
-for p in mvatelier mvat mvatc mvsim; do
+for p in mvatelier mvat mvatc mvsim mvatls; do
   zcat "$ROOT/usr/share/man/man1/$p.1.gz" | grep -q "^$p \\\\- " || fail "man page of $p"
 done
 if command -v desktop-file-validate >/dev/null; then
