@@ -104,10 +104,12 @@ must('no diagnostics after breaking line 6',
 say(string.format('nvim: didChange to publishDiagnostics: %.0f ms', (lastPublished - changed) / 1e6))
 local diagnostics = {}
 for _, d in ipairs(vim.diagnostic.get(buf)) do
-  table.insert(diagnostics, { lnum = d.lnum, severity = d.severity, message = d.message })
+  local code = d.code or (d.user_data and d.user_data.lsp and d.user_data.lsp.code)
+  table.insert(diagnostics, { lnum = d.lnum, severity = d.severity, code = code, message = d.message })
 end
 check('diagnostics of the broken line', diagnostics, {
-  { lnum = 5, severity = vim.diagnostic.severity.ERROR, message = EXPECTED_BROKEN_MESSAGE },
+  { lnum = 5, severity = vim.diagnostic.severity.ERROR, code = 1021,
+    message = "The program line's syntax is invalid for this keyword." },
 })
 
 -- Mended, the error goes.
@@ -126,9 +128,14 @@ end
 check('completion after MEASURE.', labels, { 'LEVEL', 'SMOOTHING', 'SOURCE' })
 vim.api.nvim_buf_set_lines(buf, 7, 8, false, {})
 
--- Hover on a name of the project: its declaration.
-local hover = request('textDocument/hover', at(4, 5))
-check('hover on SECS', hover and hover.contents and hover.contents.value, EXPECTED_HOVER)
+-- Hover on a name of the project: its declaration first; on a keyword: its help.
+local function hoverText(line, character)
+  local hover = request('textDocument/hover', at(line, character))
+  return hover and hover.contents and hover.contents.value or ''
+end
+check('hover on SECS', vim.split(hoverText(4, 5), '\n')[1], 'EXPORT NUMERIC SECS 1')
+check('hover on WAIT', hoverText(7, 14),
+  'WAIT  (command)\nCALL WAIT(milliseconds)\nPauses the process for the given number of milliseconds.')
 
 -- Definition of a SUB in the other source.
 local definition = request('textDocument/definition', at(8, 14))
