@@ -104,6 +104,8 @@ LanguageFeatures::LanguageFeatures(const DocumentStore &documents, const QString
     : documents_(documents), service_(std::make_unique<ls::LanguageService>(Native(programFolder))),
       publish_(std::move(publish))
 {
+    // Library sources are named relative to the program folder ("0@lib\tones.src").
+    SetProgramFolder(Native(programFolder));
 }
 
 LanguageFeatures::~LanguageFeatures() = default;

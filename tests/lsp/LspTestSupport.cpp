@@ -8,6 +8,28 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <ostream>
+
+void PrintTo(const QJsonObject &value, std::ostream *out)
+{
+    *out << QJsonDocument(value).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void PrintTo(const QJsonArray &value, std::ostream *out)
+{
+    *out << QJsonDocument(value).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void PrintTo(const QJsonValue &value, std::ostream *out)
+{
+    PrintTo(QJsonArray{value}, out);
+}
+
+void PrintTo(const QStringList &value, std::ostream *out)
+{
+    *out << value.join(", ").toStdString();
+}
+
 namespace lsp_test {
 
 void EnsureApplication()

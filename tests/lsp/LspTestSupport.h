@@ -13,6 +13,14 @@
 #include <functional>
 #include <memory>
 
+#include <iosfwd>
+
+// Readable failures: JSON as compact text.
+void PrintTo(const QJsonObject &value, std::ostream *out);
+void PrintTo(const QJsonArray &value, std::ostream *out);
+void PrintTo(const QJsonValue &value, std::ostream *out);
+void PrintTo(const QStringList &value, std::ostream *out);
+
 namespace lsp_test {
 
 // One QCoreApplication for the whole test program.
