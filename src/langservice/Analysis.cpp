@@ -104,13 +104,10 @@ std::vector<const Symbol *> Analysis::NamesInScope(const std::string &Path, int 
     const std::string scope = routine ? routine->name : "_GLOBAL";
     const std::string file = FileNameOf(NormalPath(Path));
     std::vector<const Symbol *> out;
-    std::set<std::string> names;
-    for (const VariableRecord &r : data_->tables.Variables())
-        names.insert(r.name);
     {
         // The compiler's own rule picks the record each name means here.
         std::lock_guard<std::mutex> lock(data_->lookup);
-        for (const std::string &name : names) {
+        for (const std::string &name : data_->variableNames) {
             VariableFound found;
             if (!data_->tables.FindVariable(name, scope, file, found))
                 continue;

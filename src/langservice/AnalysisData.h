@@ -48,6 +48,7 @@ public:
     std::map<std::string, std::vector<Occurrence>> occurrences; // path -> by line and column
     // The compiler's tables and which symbol each record became.
     SymbolTables tables;
+    std::vector<std::string> variableNames; // every variable record's name once, sorted
     std::vector<int> variableSymbol, processSymbol, subSymbol, functionSymbol, labelSymbol;
     std::shared_ptr<const TargetWords> words;
     bool systemAccess = false; // the project may use system properties

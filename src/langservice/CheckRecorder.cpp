@@ -69,9 +69,12 @@ CheckRecorder::CheckRecorder(AnalysisData &Data, std::function<std::string(const
 
 const std::string &CheckRecorder::PathOf(const Compiler &C)
 {
+    if (lastPath_ && lastPath_->first == C.reader.currentPath)
+        return lastPath_->second;
     auto it = paths_.find(C.reader.currentPath);
     if (it == paths_.end())
         it = paths_.emplace(C.reader.currentPath, normal_(C.reader.currentPath)).first;
+    lastPath_ = &*it;
     return it->second;
 }
 
@@ -102,7 +105,11 @@ std::vector<int> &CheckRecorder::SymbolsOf(NameTable Table)
 
 void CheckRecorder::AddOccurrence(const Site &S, int Symbol, bool Declaration)
 {
-    data_.occurrences[S.path].push_back({S.line, S.column, S.endColumn, Symbol, Declaration});
+    if (!lastOccurrences_ || lastOccurrencesPath_ != S.path) {
+        lastOccurrences_ = &data_.occurrences[S.path];
+        lastOccurrencesPath_ = S.path;
+    }
+    lastOccurrences_->push_back({S.line, S.column, S.endColumn, Symbol, Declaration});
     if (!Declaration)
         data_.symbols[Symbol].references.push_back({S.path, S.line, S.column, S.endColumn});
 }
@@ -244,6 +251,11 @@ void CheckRecorder::Error(const Compiler &C, int Code, const std::string &Messag
 void CheckRecorder::Finish(const Compiler &C)
 {
     const SymbolTables &t = C.symbols;
+    for (const VariableRecord &r : t.Variables())
+        data_.variableNames.push_back(r.name);
+    std::sort(data_.variableNames.begin(), data_.variableNames.end());
+    data_.variableNames.erase(std::unique(data_.variableNames.begin(), data_.variableNames.end()),
+                              data_.variableNames.end());
     for (size_t i = 0; i < data_.variableSymbol.size() && i < t.Variables().size(); ++i)
         if (int id = data_.variableSymbol[i]; id >= 0) {
             Symbol &s = data_.symbols[id];

@@ -45,6 +45,9 @@ private:
     AnalysisData &data_;
     std::function<std::string(const std::string &)> normal_;
     std::map<std::string, std::string> paths_; // compiler's path -> normal path
+    const std::pair<const std::string, std::string> *lastPath_ = nullptr;
+    std::vector<Occurrence> *lastOccurrences_ = nullptr;
+    std::string lastOccurrencesPath_;
     int openRoutine_ = -1;                     // symbol of the routine the declaration pass is in
     std::map<size_t, Site> jumps_;             // fix-up -> the name's place
     std::vector<size_t> openWiths_;            // indices in data_.withs
