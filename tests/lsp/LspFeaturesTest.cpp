@@ -151,6 +151,28 @@ TEST(LspFeatures, DefinitionsReferencesAndSymbolsAcrossFiles)
               QJsonObject({{"result", QJsonArray{sub}}}));
 }
 
+TEST(LspFeatures, OutlineHoldsTheLabelsInTheirRoutine)
+{
+    SampleCopy sample("counter");
+    InProcess client;
+    client.Initialize();
+    const QString main = sample.Uri("main.src");
+    QString text = sample.Text("main.src");
+    text.replace("    LOOP\r\n", "    LABEL AGAIN\r\n    LOOP\r\n");
+    client.Notify("textDocument/didOpen", TextDocumentItem(main, text));
+    const QJsonObject label{{"name", "AGAIN"},          {"detail", "LABEL"},
+                            {"kind", 20},               {"range", Range(6, 0, 6, 15)},
+                            {"selectionRange", Range(6, 10, 6, 15)}};
+    const QJsonObject start{{"name", "START"},
+                            {"detail", "PROCESS"},
+                            {"kind", 2},
+                            {"range", Range(1, 0, 16, 11)},
+                            {"selectionRange", Range(1, 8, 1, 13)},
+                            {"children", QJsonArray{label}}};
+    EXPECT_EQ(client.Call("textDocument/documentSymbol", QJsonObject{{"textDocument", QJsonObject{{"uri", main}}}}),
+              QJsonObject({{"result", QJsonArray{start}}}));
+}
+
 TEST(LspFeatures, CompletionAfterAHardwareObjectAndHoverHelp)
 {
     SampleCopy sample("counter");
