@@ -75,6 +75,32 @@ TEST(LspFeatures, DiagnosticsFollowTheEditsAsTheCompilerReportsThem)
     EXPECT_EQ(DiagnosticsOf(client, sample.Uri("tick.src")), QJsonArray{});
 }
 
+TEST(LspFeatures, ABurstOfChangesIsCheckedOnce)
+{
+    SampleCopy sample("counter");
+    InProcess client;
+    client.Initialize();
+    const QString main = sample.Uri("main.src");
+    client.Notify("textDocument/didOpen", TextDocumentItem(main, sample.Text("main.src")));
+    EXPECT_EQ(DiagnosticsOf(client, main), QJsonArray{});
+    QByteArray burst;
+    for (int version = 2; version <= 6; ++version) {
+        const QJsonObject change{{"range", Range(5, 11, 5, 12)}, {"text", version % 2 == 0 ? "(" : "0"}};
+        burst += LspFrame(QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
+                                                    {"method", "textDocument/didChange"},
+                                                    {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", main},
+                                                                                                      {"version", version}}},
+                                                                           {"contentChanges", QJsonArray{change}}}}})
+                              .toJson(QJsonDocument::Compact));
+    }
+    client.SendRaw(burst); // typed faster than the check delay
+    const std::optional<QJsonObject> published = client.Diagnostics(main);
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->value("params").toObject().value("version"), QJsonValue(6));
+    EXPECT_EQ(published->value("params").toObject().value("diagnostics").toArray().size(), 1);
+    EXPECT_EQ(client.DiagnosticsBeforeNextAnswer(), 0);
+}
+
 TEST(LspFeatures, AFileInNoProjectGetsOneDiagnosticSayingSo)
 {
     SampleCopy sample("counter");
@@ -91,10 +117,9 @@ TEST(LspFeatures, AFileInNoProjectGetsOneDiagnosticSayingSo)
                     "initialization options (\"project\")."}};
     EXPECT_EQ(DiagnosticsOf(client, sample.Uri("extra.src")), QJsonArray{expected});
     ChangeLine(client, sample.Uri("extra.src"), 2, 0, 13, "PROCESS MORE");
+    EXPECT_EQ(client.DiagnosticsBeforeNextAnswer(), 0); // not checked: nothing more to say
     EXPECT_EQ(client.Call("textDocument/definition", PositionParams(sample.Uri("extra.src"), 0, 9)),
               QJsonObject({{"result", QJsonValue::Null}}));
-    for (const QJsonObject &m : client.Pending())
-        EXPECT_NE(m.value("method"), QJsonValue("textDocument/publishDiagnostics"));
 }
 
 TEST(LspFeatures, ALibrarySourceBelongsToTheProjectNamedInTheOptions)

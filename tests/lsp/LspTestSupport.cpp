@@ -119,6 +119,14 @@ std::optional<QJsonObject> Client::Diagnostics(const QString &uri)
     });
 }
 
+int Client::DiagnosticsBeforeNextAnswer()
+{
+    int count = 0;
+    for (const QJsonObject &m : UpTo(Request("workspace/symbol", QJsonObject{{"query", "NOTHING"}})))
+        count += m.value("method") == QJsonValue("textDocument/publishDiagnostics");
+    return count;
+}
+
 QJsonObject Client::Initialize(const QJsonObject &options)
 {
     QJsonObject params{{"processId", QJsonValue::Null}, {"rootUri", QJsonValue::Null}, {"capabilities", QJsonObject{}}};

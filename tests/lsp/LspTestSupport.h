@@ -46,6 +46,8 @@ public:
     // The answer to a request (its "result" or "error" object with "code" and "message").
     QJsonObject Call(const QString &method, const QJsonValue &params);
     std::optional<QJsonObject> Diagnostics(const QString &uri);
+    // Publications of diagnostics that came before the answer to a new request.
+    int DiagnosticsBeforeNextAnswer();
     // initialize with the options, then initialized.
     QJsonObject Initialize(const QJsonObject &options = {});
 
