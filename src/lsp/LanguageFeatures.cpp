@@ -29,10 +29,10 @@ QString Text(const std::string &latin1)
     return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
 }
 
-// A path as the service keys its files.
+// A path as the service keys its files; empty for a document that is no file.
 QString Key(const QString &path)
 {
-    return FromNative(ls::NormalPath(Native(path)));
+    return path.isEmpty() ? QString() : FromNative(ls::NormalPath(Native(path)));
 }
 
 QJsonObject Plain(const std::string &text)
@@ -138,6 +138,8 @@ LanguageFeatures::Project &LanguageFeatures::Known(const QString &projectFile)
 
 QString LanguageFeatures::ProjectOf(const QString &path)
 {
+    if (path.isEmpty())
+        return {};
     const auto cached = projectOf_.constFind(path);
     if (cached != projectOf_.cend())
         return *cached;
@@ -175,7 +177,7 @@ void LanguageFeatures::Opened(const QString &uri)
         const QJsonObject diagnostic{{"range", LspToJson(LspRange{})},
                                      {"severity", 2},
                                      {"source", "mvatls"},
-                                     {"message", NoProjectMessage(path)}};
+                                     {"message", NoProjectMessage(path.isEmpty() ? uri : path)}};
         publish_(uri, QJsonArray{diagnostic});
         return;
     }

@@ -116,6 +116,12 @@ TEST(LspFeatures, AFileInNoProjectGetsOneDiagnosticSayingSo)
                     "is not checked. Add it to the project's sources, or name the project in the "
                     "initialization options (\"project\")."}};
     EXPECT_EQ(DiagnosticsOf(client, sample.Uri("extra.src")), QJsonArray{expected});
+    // A buffer that is no file yet is in no project either.
+    client.Notify("textDocument/didOpen", TextDocumentItem("untitled:Untitled-1", "PROCESS P\nEND PROCESS\n"));
+    const QJsonArray untitled = DiagnosticsOf(client, "untitled:Untitled-1");
+    ASSERT_EQ(untitled.size(), 1);
+    EXPECT_TRUE(untitled[0].toObject().value("message").toString().startsWith(
+        "\"untitled:Untitled-1\" belongs to no project"));
     ChangeLine(client, sample.Uri("extra.src"), 2, 0, 13, "PROCESS MORE");
     EXPECT_EQ(client.DiagnosticsBeforeNextAnswer(), 0); // not checked: nothing more to say
     EXPECT_EQ(client.Call("textDocument/definition", PositionParams(sample.Uri("extra.src"), 0, 9)),
