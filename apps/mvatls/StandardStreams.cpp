@@ -13,7 +13,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace
+{
 
 // Blocks until some bytes arrive; 0 at the end of input or on an error.
 qint64 ReadSome(char *buffer, qint64 size)

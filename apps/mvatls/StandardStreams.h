@@ -8,14 +8,14 @@
 class StandardStreams : public QObject
 {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     // Starts reading; Received and then Ended follow. The object must live until exit.
     void Start();
     static void Write(const QByteArray &bytes);
 
-signals:
+  signals:
     void Received(const QByteArray &bytes);
     void Ended();
 };

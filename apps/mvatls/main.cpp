@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace {
+namespace
+{
 
 const char *const HelpText =
     "usage: mvatls [--stdio]\n"

@@ -27,11 +27,12 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class Server
 {
-public:
+  public:
     Server(const QString &program, const QString &root)
     {
         process_.start(program, {});
@@ -56,7 +57,8 @@ public:
     {
         const int id = ++lastId_;
         Send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
-        return WaitFor([id](const QJsonObject &m) { return !m.contains("method") && m.value("id").toInt() == id; });
+        return WaitFor(
+            [id](const QJsonObject &m) { return !m.contains("method") && m.value("id").toInt() == id; });
     }
     QJsonObject WaitFor(const std::function<bool(const QJsonObject &)> &match)
     {
@@ -88,7 +90,7 @@ public:
         return "resident " + rss + ", peak " + peak;
     }
 
-private:
+  private:
     void Send(const QJsonObject &message)
     {
         process_.write(LspFrame(QJsonDocument(message).toJson(QJsonDocument::Compact)));
@@ -114,8 +116,8 @@ QJsonObject Range(int line, int from, int to)
 }
 
 // Times the edits and completions on the open file Uri: Line is a statement "    LAPS = 0".
-void Measure(const char *name, const QString &program, const QString &root, const QString &uri, const QString &text,
-             int line, int rounds)
+void Measure(const char *name, const QString &program, const QString &root, const QString &uri,
+             const QString &text, int line, int rounds)
 {
     Server server(program, root);
     const auto diagnosticsOf = [&uri](const QJsonObject &m) {
@@ -124,9 +126,10 @@ void Measure(const char *name, const QString &program, const QString &root, cons
     };
     QElapsedTimer clock;
     clock.start();
-    server.Notify("textDocument/didOpen",
-                  QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"languageId", "mvat"}, {"version", 1},
-                                                           {"text", text}}}});
+    server.Notify(
+        "textDocument/didOpen",
+        QJsonObject{{"textDocument",
+                     QJsonObject{{"uri", uri}, {"languageId", "mvat"}, {"version", 1}, {"text", text}}}});
     server.WaitFor(diagnosticsOf);
     std::printf("%s: first check after didOpen %.1f ms\n", name, clock.nsecsElapsed() / 1e6);
     std::vector<double> change, completion;
@@ -209,7 +212,8 @@ int main(int argc, char **argv)
         QFile::copy(sample.filePath(name), dir.filePath(name));
     const QString main = dir.filePath("main.src");
     const QString program = QDir(MV_BIN_DIR).filePath("mvatls");
-    Measure("counter sample", program, dir.path(), QUrl::fromLocalFile(main).toString(), ReadLatin1(main), 5, rounds);
+    Measure("counter sample", program, dir.path(), QUrl::fromLocalFile(main).toString(), ReadLatin1(main), 5,
+            rounds);
 
     // 10 000 lines: the counter's process, then SUBs of ten lines each.
     QString big = ReadLatin1(main);

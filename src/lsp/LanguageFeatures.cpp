@@ -11,7 +11,8 @@
 
 namespace ls = langservice;
 
-namespace {
+namespace
+{
 
 // File names follow the system's locale; the sources' texts are Latin-1.
 std::string Native(const QString &path)
@@ -50,18 +51,30 @@ LspRange RangeOf(const ls::Location &where)
 int CompletionKindOf(ls::CompletionKind kind)
 {
     switch (kind) {
-    case ls::CompletionKind::Keyword: return 14;
-    case ls::CompletionKind::BuiltinFunction: return 3;
-    case ls::CompletionKind::Operator: return 24;
-    case ls::CompletionKind::Variable: return 6;
-    case ls::CompletionKind::Constant: return 21;
-    case ls::CompletionKind::Parameter: return 6;
-    case ls::CompletionKind::Process: return 9;
-    case ls::CompletionKind::Sub: return 3;
-    case ls::CompletionKind::Function: return 3;
-    case ls::CompletionKind::Label: return 18;
-    case ls::CompletionKind::HardwareObject: return 7;
-    case ls::CompletionKind::HardwareProperty: return 10;
+    case ls::CompletionKind::Keyword:
+        return 14;
+    case ls::CompletionKind::BuiltinFunction:
+        return 3;
+    case ls::CompletionKind::Operator:
+        return 24;
+    case ls::CompletionKind::Variable:
+        return 6;
+    case ls::CompletionKind::Constant:
+        return 21;
+    case ls::CompletionKind::Parameter:
+        return 6;
+    case ls::CompletionKind::Process:
+        return 9;
+    case ls::CompletionKind::Sub:
+        return 3;
+    case ls::CompletionKind::Function:
+        return 3;
+    case ls::CompletionKind::Label:
+        return 18;
+    case ls::CompletionKind::HardwareObject:
+        return 7;
+    case ls::CompletionKind::HardwareProperty:
+        return 10;
     }
     return 1;
 }
@@ -70,16 +83,21 @@ int CompletionKindOf(ls::CompletionKind kind)
 int SymbolKindOf(ls::SymbolKind kind)
 {
     switch (kind) {
-    case ls::SymbolKind::Constant: return 14;
+    case ls::SymbolKind::Constant:
+        return 14;
     case ls::SymbolKind::Local:
     case ls::SymbolKind::Global:
     case ls::SymbolKind::Export:
     case ls::SymbolKind::Import:
-    case ls::SymbolKind::Parameter: return 13;
-    case ls::SymbolKind::Process: return 2;
+    case ls::SymbolKind::Parameter:
+        return 13;
+    case ls::SymbolKind::Process:
+        return 2;
     case ls::SymbolKind::Sub:
-    case ls::SymbolKind::Function: return 12;
-    case ls::SymbolKind::Label: return 20;
+    case ls::SymbolKind::Function:
+        return 12;
+    case ls::SymbolKind::Label:
+        return 20;
     }
     return 13;
 }
@@ -100,7 +118,8 @@ ServicePosition ToService(const TextDocument &text, const LspPosition &position)
 
 } // namespace
 
-LanguageFeatures::LanguageFeatures(const DocumentStore &documents, const QString &programFolder, Publisher publish)
+LanguageFeatures::LanguageFeatures(const DocumentStore &documents, const QString &programFolder,
+                                   Publisher publish)
     : documents_(documents), service_(std::make_unique<ls::LanguageService>(Native(programFolder))),
       publish_(std::move(publish))
 {
@@ -144,7 +163,8 @@ QString LanguageFeatures::ProjectOf(const QString &path)
     if (cached != projectOf_.cend())
         return *cached;
     QString owner;
-    if (!namedProject_.isEmpty() && QFileInfo::exists(namedProject_) && Known(namedProject_).Sources.contains(path))
+    if (!namedProject_.isEmpty() && QFileInfo::exists(namedProject_) &&
+        Known(namedProject_).Sources.contains(path))
         owner = namedProject_;
     for (auto it = projects_.cbegin(); owner.isEmpty() && it != projects_.cend(); ++it)
         if (it->Sources.contains(path))
@@ -269,7 +289,8 @@ void LanguageFeatures::Publish(const QString &projectFile, Project &project)
         }
         // About the project file or a missing source: shown at the top of each open file.
         diagnostic["range"] = LspToJson(LspRange{});
-        const QString about = d.where.path.empty() ? QFileInfo(projectFile).fileName() : QFileInfo(path).fileName();
+        const QString about =
+            d.where.path.empty() ? QFileInfo(projectFile).fileName() : QFileInfo(path).fileName();
         diagnostic["message"] = about + ": " + Text(d.message);
         for (const QString &uri : std::as_const(openOfProject))
             byUri[uri].append(diagnostic);
@@ -297,14 +318,17 @@ const ls::Analysis *LanguageFeatures::AnalysisFor(const QString &path)
     return project.Result.get();
 }
 
-QJsonValue LanguageFeatures::Completion(const QString &path, const TextDocument &text, const LspPosition &position)
+QJsonValue LanguageFeatures::Completion(const QString &path, const TextDocument &text,
+                                        const LspPosition &position)
 {
     QJsonArray items;
     const ls::Analysis *analysis = AnalysisFor(path);
     if (analysis) {
         const ServicePosition at = ToService(text, position);
-        const ls::Completion completion = analysis->CompleteAt(Native(Key(path)), at.Line, at.Column, at.LineText);
-        const LspRange replaced{{position.Line, completion.replaceFrom}, {position.Line, completion.replaceTo}};
+        const ls::Completion completion =
+            analysis->CompleteAt(Native(Key(path)), at.Line, at.Column, at.LineText);
+        const LspRange replaced{{position.Line, completion.replaceFrom},
+                                {position.Line, completion.replaceTo}};
         for (const ls::CompletionItem &item : completion.items) {
             QJsonObject entry{{"label", Text(item.label)},
                               {"kind", CompletionKindOf(item.kind)},
@@ -326,7 +350,8 @@ QJsonValue LanguageFeatures::Hover(const QString &path, const TextDocument &text
     if (!analysis)
         return QJsonValue::Null;
     const ServicePosition at = ToService(text, position);
-    const std::optional<ls::Hover> hover = analysis->HoverAt(Native(Key(path)), at.Line, at.Column, at.LineText);
+    const std::optional<ls::Hover> hover =
+        analysis->HoverAt(Native(Key(path)), at.Line, at.Column, at.LineText);
     if (!hover || hover->text.empty())
         return QJsonValue::Null;
     LspRange range = RangeOf(hover->range);
@@ -346,12 +371,13 @@ QJsonValue LanguageFeatures::Definition(const QString &path, const LspPosition &
     return LspLocation(UriOf(Key(FromNative(where->path))), RangeOf(*where));
 }
 
-QJsonValue LanguageFeatures::References(const QString &path, const LspPosition &position, bool includeDeclaration)
+QJsonValue LanguageFeatures::References(const QString &path, const LspPosition &position,
+                                        bool includeDeclaration)
 {
     QJsonArray locations;
     if (const ls::Analysis *analysis = AnalysisFor(path))
-        for (const ls::Location &where :
-             analysis->ReferencesAt(Native(Key(path)), position.Line + 1, position.Character, includeDeclaration))
+        for (const ls::Location &where : analysis->ReferencesAt(Native(Key(path)), position.Line + 1,
+                                                                position.Character, includeDeclaration))
             locations.append(LspLocation(UriOf(Key(FromNative(where.path))), RangeOf(where)));
     return locations;
 }
@@ -417,7 +443,8 @@ QJsonValue LanguageFeatures::WorkspaceSymbols(const QString &query)
             continue;
         for (const ls::Symbol *symbol : it->Result->FindSymbols(query.toLatin1().toStdString())) {
             const QString uri = UriOf(Key(FromNative(symbol->declaration.path)));
-            const QString id = uri + '|' + QString::number(symbol->declaration.line) + '|' + Text(symbol->name);
+            const QString id =
+                uri + '|' + QString::number(symbol->declaration.line) + '|' + Text(symbol->name);
             if (seen.contains(id))
                 continue;
             seen.insert(id);

@@ -10,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-namespace langservice {
+namespace langservice
+{
 class Analysis;
 class LanguageService;
 } // namespace langservice
@@ -20,7 +21,7 @@ class LanguageService;
 // the answers to the feature requests in the protocol's JSON.
 class LanguageFeatures
 {
-public:
+  public:
     using Publisher = std::function<void(const QString &uri, const QJsonArray &diagnostics)>;
 
     LanguageFeatures(const DocumentStore &documents, const QString &programFolder, Publisher publish);
@@ -47,7 +48,7 @@ public:
     // The message of the one diagnostic of a file that no project lists.
     static QString NoProjectMessage(const QString &path);
 
-private:
+  private:
     struct Project {
         QSet<QString> Sources; // full paths, libraries included
         std::shared_ptr<const langservice::Analysis> Result;
@@ -67,6 +68,6 @@ private:
     std::unique_ptr<langservice::LanguageService> service_;
     Publisher publish_;
     QString namedProject_;
-    QHash<QString, Project> projects_;   // by project file
-    QHash<QString, QString> projectOf_;  // document path -> project file, empty for none
+    QHash<QString, Project> projects_;  // by project file
+    QHash<QString, QString> projectOf_; // document path -> project file, empty for none
 };

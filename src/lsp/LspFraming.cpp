@@ -2,7 +2,8 @@
 
 #include <QList>
 
-namespace {
+namespace
+{
 
 const QByteArray HeaderEnd = "\r\n\r\n";
 const QByteArray LengthName = "content-length:";
@@ -64,7 +65,8 @@ std::optional<LspFrameReader::Frame> LspFrameReader::ReadHeader()
         const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
         const qsizetype colon = text.indexOf(':');
         if (colon <= 0 || text.contains('\r')) {
-            error = QStringLiteral("header line without a name: \"%1\"").arg(QString::fromLatin1(text.left(80)));
+            error =
+                QStringLiteral("header line without a name: \"%1\"").arg(QString::fromLatin1(text.left(80)));
             break;
         }
         if (text.left(colon + 1).trimmed().toLower() == LengthName) {

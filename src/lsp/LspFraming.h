@@ -8,7 +8,7 @@
 // ended by CR LF, an empty line, then a body of Content-Length bytes.
 class LspFrameReader
 {
-public:
+  public:
     // One message body, or the reason a frame was dropped (Error not empty).
     struct Frame {
         QByteArray Body;
@@ -19,7 +19,7 @@ public:
     // The next complete frame, if the bytes fed so far hold one.
     std::optional<Frame> Next();
 
-private:
+  private:
     std::optional<Frame> ReadHeader();
     bool Resync();
 

@@ -11,7 +11,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 const char *const ServerVersion = "0.1";
 
@@ -54,13 +55,13 @@ QJsonObject Capabilities()
 
 LspServer::LspServer(const QString &programFolder, QObject *parent) : QObject(parent)
 {
-    features_ = std::make_unique<LanguageFeatures>(documents_, programFolder,
-                                                   [this](const QString &uri, const QJsonArray &diagnostics) {
-                                                       QJsonObject params{{"uri", uri}, {"diagnostics", diagnostics}};
-                                                       if (const TextDocument *open = documents_.Find(uri))
-                                                           params["version"] = open->Version();
-                                                       Send(LspNotification("textDocument/publishDiagnostics", params));
-                                                   });
+    features_ = std::make_unique<LanguageFeatures>(
+        documents_, programFolder, [this](const QString &uri, const QJsonArray &diagnostics) {
+            QJsonObject params{{"uri", uri}, {"diagnostics", diagnostics}};
+            if (const TextDocument *open = documents_.Find(uri))
+                params["version"] = open->Version();
+            Send(LspNotification("textDocument/publishDiagnostics", params));
+        });
     checkTimer_.setSingleShot(true);
     checkTimer_.setInterval(200);
     connect(&checkTimer_, &QTimer::timeout, this, &LspServer::CheckNow);
@@ -97,7 +98,8 @@ void LspServer::Receive(const QByteArray &bytes)
         if (!frame)
             break;
         if (!frame->Error.isEmpty())
-            Send(LspErrorResponse(QJsonValue::Null, LspError::ParseError, "Malformed frame: " + frame->Error));
+            Send(
+                LspErrorResponse(QJsonValue::Null, LspError::ParseError, "Malformed frame: " + frame->Error));
         else
             HandleBody(frame->Body);
     }
@@ -133,8 +135,9 @@ void LspServer::HandleBody(const QByteArray &body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
-        Send(LspErrorResponse(QJsonValue::Null, LspError::ParseError,
-                              QStringLiteral("Malformed JSON at byte %1: %2").arg(error.offset).arg(error.errorString())));
+        Send(LspErrorResponse(
+            QJsonValue::Null, LspError::ParseError,
+            QStringLiteral("Malformed JSON at byte %1: %2").arg(error.offset).arg(error.errorString())));
         return;
     }
     if (!document.isObject()) {
@@ -175,18 +178,21 @@ void LspServer::HandleRequest(const QJsonValue &id, const QString &method, const
     if (state_ == State::Starting && method != "initialize")
         reply = LspReply::Failure(LspError::ServerNotInitialized, "The server is not initialized yet");
     else if (state_ == State::ShutDown)
-        reply = LspReply::Failure(LspError::InvalidRequest, "The server is shut down; only \"exit\" is accepted");
+        reply =
+            LspReply::Failure(LspError::InvalidRequest, "The server is shut down; only \"exit\" is accepted");
     else if (method == "initialize" && state_ != State::Starting)
         reply = LspReply::Failure(LspError::InvalidRequest, "\"initialize\" was already received");
     else if (handler == requests_.cend())
         reply = LspReply::Failure(LspError::MethodNotFound, "Unknown method: " + method);
     else if (!params.isUndefined() && !params.isNull() && !params.isObject())
-        reply = LspReply::Failure(LspError::InvalidParams, "The parameters of " + method + " must be an object");
+        reply =
+            LspReply::Failure(LspError::InvalidParams, "The parameters of " + method + " must be an object");
     else {
         try {
             reply = (*handler)(params.toObject());
         } catch (const std::exception &e) {
-            reply = LspReply::Failure(LspError::InternalError, method + " failed: " + QString::fromLocal8Bit(e.what()));
+            reply = LspReply::Failure(LspError::InternalError,
+                                      method + " failed: " + QString::fromLocal8Bit(e.what()));
         }
     }
     if (reply.Error)
@@ -311,8 +317,8 @@ void LspServer::CheckNow()
         features_->CheckChanged();
 }
 
-std::optional<LspServer::DocumentAt> LspServer::ReadPositionParams(const QJsonObject &params, bool withPosition,
-                                                                   LspReply &failure)
+std::optional<LspServer::DocumentAt> LspServer::ReadPositionParams(const QJsonObject &params,
+                                                                   bool withPosition, LspReply &failure)
 {
     const QString uri = params.value("textDocument").toObject().value("uri").toString();
     if (uri.isEmpty()) {
@@ -325,7 +331,8 @@ std::optional<LspServer::DocumentAt> LspServer::ReadPositionParams(const QJsonOb
     } else {
         QFile file(at.Path);
         if (at.Path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            failure = LspReply::Failure(LspError::InvalidParams, uri + " is neither open nor a readable file");
+            failure =
+                LspReply::Failure(LspError::InvalidParams, uri + " is neither open nor a readable file");
             return std::nullopt;
         }
         at.Text = TextDocument(QString::fromLatin1(file.readAll()));
@@ -339,9 +346,10 @@ std::optional<LspServer::DocumentAt> LspServer::ReadPositionParams(const QJsonOb
         return std::nullopt;
     }
     if (!at.Text.Offset(*position)) {
-        failure = LspReply::Failure(LspError::InvalidParams, QStringLiteral("line %1 is outside the text (%2 lines)")
-                                                                 .arg(position->Line)
-                                                                 .arg(at.Text.LineCount()));
+        failure = LspReply::Failure(LspError::InvalidParams,
+                                    QStringLiteral("line %1 is outside the text (%2 lines)")
+                                        .arg(position->Line)
+                                        .arg(at.Text.LineCount()));
         return std::nullopt;
     }
     at.Position = *position;

@@ -20,7 +20,7 @@ class LanguageFeatures;
 class LspServer : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // ProgramFolder holds "targets" and the language files, as beside mvatc.
     explicit LspServer(const QString &programFolder, QObject *parent = nullptr);
     ~LspServer() override;
@@ -32,12 +32,12 @@ public:
     // Milliseconds without changes before a project is checked (default 200).
     void SetCheckDelay(int milliseconds);
 
-signals:
+  signals:
     void Output(const QByteArray &frame);
     // After "exit": 0 when "shutdown" came first, 1 otherwise.
     void Finished(int exitCode);
 
-private:
+  private:
     enum class State { Starting, Running, ShutDown, Exited };
     using Handler = std::function<LspReply(const QJsonObject &params)>;
 
@@ -61,7 +61,8 @@ private:
         TextDocument Text;
         LspPosition Position;
     };
-    std::optional<DocumentAt> ReadPositionParams(const QJsonObject &params, bool withPosition, LspReply &failure);
+    std::optional<DocumentAt> ReadPositionParams(const QJsonObject &params, bool withPosition,
+                                                 LspReply &failure);
     LspReply Completion(const QJsonObject &params);
     LspReply Hover(const QJsonObject &params);
     LspReply Definition(const QJsonObject &params);

@@ -10,7 +10,7 @@
 // LF, CR LF or CR; a character is a UTF-16 code unit, QString's own unit.
 class TextDocument
 {
-public:
+  public:
     explicit TextDocument(QString text = {}, int version = 0);
 
     const QString &Text() const { return text_; }
@@ -29,7 +29,7 @@ public:
     // (the text unchanged) with the reason when the range is not in the text.
     bool Apply(const std::optional<LspRange> &range, const QString &newText, QString &error);
 
-private:
+  private:
     void IndexLines();
     qsizetype LineEnd(int line) const; // offset of the line's end, before its line end
 

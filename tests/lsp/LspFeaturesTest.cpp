@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace lsp_test;
 
@@ -30,12 +31,14 @@ QJsonArray DiagnosticsOf(Client &client, const QString &uri)
     return published->value("params").toObject().value("diagnostics").toArray();
 }
 
-void ChangeLine(Client &client, const QString &uri, int version, int line, int endCharacter, const QString &text)
+void ChangeLine(Client &client, const QString &uri, int version, int line, int endCharacter,
+                const QString &text)
 {
-    client.Notify("textDocument/didChange",
-                  QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", version}}},
-                              {"contentChanges", QJsonArray{QJsonObject{{"range", Range(line, 0, line, endCharacter)},
-                                                                        {"text", text}}}}});
+    client.Notify(
+        "textDocument/didChange",
+        QJsonObject{{"textDocument", QJsonObject{{"uri", uri}, {"version", version}}},
+                    {"contentChanges", QJsonArray{QJsonObject{{"range", Range(line, 0, line, endCharacter)},
+                                                              {"text", text}}}}});
 }
 
 QString LibraryUri(const QString &file)
@@ -86,12 +89,14 @@ TEST(LspFeatures, ABurstOfChangesIsCheckedOnce)
     QByteArray burst;
     for (int version = 2; version <= 6; ++version) {
         const QJsonObject change{{"range", Range(5, 11, 5, 12)}, {"text", version % 2 == 0 ? "(" : "0"}};
-        burst += LspFrame(QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
-                                                    {"method", "textDocument/didChange"},
-                                                    {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", main},
-                                                                                                      {"version", version}}},
-                                                                           {"contentChanges", QJsonArray{change}}}}})
-                              .toJson(QJsonDocument::Compact));
+        burst += LspFrame(
+            QJsonDocument(
+                QJsonObject{
+                    {"jsonrpc", "2.0"},
+                    {"method", "textDocument/didChange"},
+                    {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", main}, {"version", version}}},
+                                           {"contentChanges", QJsonArray{change}}}}})
+                .toJson(QJsonDocument::Compact));
     }
     client.SendRaw(burst); // typed faster than the check delay
     const std::optional<QJsonObject> published = client.Diagnostics(main);
@@ -107,17 +112,20 @@ TEST(LspFeatures, AFileInNoProjectGetsOneDiagnosticSayingSo)
     sample.Write("extra.src", "PROCESS EXTRA\r\nEND PROCESS\r\n");
     InProcess client;
     client.Initialize();
-    client.Notify("textDocument/didOpen", TextDocumentItem(sample.Uri("extra.src"), sample.Text("extra.src")));
+    client.Notify("textDocument/didOpen",
+                  TextDocumentItem(sample.Uri("extra.src"), sample.Text("extra.src")));
     const QJsonObject expected{
         {"range", Range(0, 0, 0, 0)},
         {"severity", 2},
         {"source", "mvatls"},
-        {"message", "\"extra.src\" belongs to no project: no project file (.prj) in its folder lists it, so it "
-                    "is not checked. Add it to the project's sources, or name the project in the "
-                    "initialization options (\"project\")."}};
+        {"message",
+         "\"extra.src\" belongs to no project: no project file (.prj) in its folder lists it, so it "
+         "is not checked. Add it to the project's sources, or name the project in the "
+         "initialization options (\"project\")."}};
     EXPECT_EQ(DiagnosticsOf(client, sample.Uri("extra.src")), QJsonArray{expected});
     // A buffer that is no file yet is in no project either.
-    client.Notify("textDocument/didOpen", TextDocumentItem("untitled:Untitled-1", "PROCESS P\nEND PROCESS\n"));
+    client.Notify("textDocument/didOpen",
+                  TextDocumentItem("untitled:Untitled-1", "PROCESS P\nEND PROCESS\n"));
     const QJsonArray untitled = DiagnosticsOf(client, "untitled:Untitled-1");
     ASSERT_EQ(untitled.size(), 1);
     EXPECT_TRUE(untitled[0].toObject().value("message").toString().startsWith(
@@ -172,11 +180,14 @@ TEST(LspFeatures, DefinitionsReferencesAndSymbolsAcrossFiles)
                           Location(main, 11, 12, 16)};
     EXPECT_EQ(client.Call("textDocument/references", references), QJsonObject({{"result", uses}}));
 
-    const QJsonObject start{{"name", "START"},          {"detail", "PROCESS"},
-                            {"kind", 2},                {"range", Range(1, 0, 15, 11)},
+    const QJsonObject start{{"name", "START"},
+                            {"detail", "PROCESS"},
+                            {"kind", 2},
+                            {"range", Range(1, 0, 15, 11)},
                             {"selectionRange", Range(1, 8, 1, 13)}};
-    EXPECT_EQ(client.Call("textDocument/documentSymbol", QJsonObject{{"textDocument", QJsonObject{{"uri", main}}}}),
-              QJsonObject({{"result", QJsonArray{start}}}));
+    EXPECT_EQ(
+        client.Call("textDocument/documentSymbol", QJsonObject{{"textDocument", QJsonObject{{"uri", main}}}}),
+        QJsonObject({{"result", QJsonArray{start}}}));
     const QJsonObject sub{{"name", "TICK"}, {"kind", 12}, {"location", Location(tick, 1, 4, 8)}};
     EXPECT_EQ(client.Call("workspace/symbol", QJsonObject{{"query", "ti"}}),
               QJsonObject({{"result", QJsonArray{sub}}}));
@@ -191,8 +202,10 @@ TEST(LspFeatures, OutlineHoldsTheLabelsInTheirRoutine)
     QString text = sample.Text("main.src");
     text.replace("    LOOP\r\n", "    LABEL AGAIN\r\n    LOOP\r\n");
     client.Notify("textDocument/didOpen", TextDocumentItem(main, text));
-    const QJsonObject label{{"name", "AGAIN"},          {"detail", "LABEL"},
-                            {"kind", 20},               {"range", Range(6, 0, 6, 15)},
+    const QJsonObject label{{"name", "AGAIN"},
+                            {"detail", "LABEL"},
+                            {"kind", 20},
+                            {"range", Range(6, 0, 6, 15)},
                             {"selectionRange", Range(6, 10, 6, 15)}};
     const QJsonObject start{{"name", "START"},
                             {"detail", "PROCESS"},
@@ -200,8 +213,9 @@ TEST(LspFeatures, OutlineHoldsTheLabelsInTheirRoutine)
                             {"range", Range(1, 0, 16, 11)},
                             {"selectionRange", Range(1, 8, 1, 13)},
                             {"children", QJsonArray{label}}};
-    EXPECT_EQ(client.Call("textDocument/documentSymbol", QJsonObject{{"textDocument", QJsonObject{{"uri", main}}}}),
-              QJsonObject({{"result", QJsonArray{start}}}));
+    EXPECT_EQ(
+        client.Call("textDocument/documentSymbol", QJsonObject{{"textDocument", QJsonObject{{"uri", main}}}}),
+        QJsonObject({{"result", QJsonArray{start}}}));
 }
 
 TEST(LspFeatures, CompletionAfterAHardwareObjectAndHoverHelp)
@@ -220,14 +234,16 @@ TEST(LspFeatures, CompletionAfterAHardwareObjectAndHoverHelp)
     for (const QJsonValue &item : answer.value("result").toObject().value("items").toArray()) {
         labels << item.toObject().value("label").toString();
         EXPECT_EQ(item.toObject().value("kind"), QJsonValue(10));
-        EXPECT_EQ(item.toObject().value("textEdit").toObject().value("range"), QJsonValue(Range(7, 12, 7, 13)));
+        EXPECT_EQ(item.toObject().value("textEdit").toObject().value("range"),
+                  QJsonValue(Range(7, 12, 7, 13)));
     }
     EXPECT_EQ(labels, QStringList({"SMOOTHING", "SOURCE"}));
 
     const QJsonObject hover = client.Call("textDocument/hover", PositionParams(main, 8, 14));
-    EXPECT_EQ(hover.value("result").toObject().value("contents").toObject().value("value"),
-              QJsonValue("WAIT  (command)\nCALL WAIT(milliseconds)\nPauses the process for the given number of "
-                         "milliseconds."));
+    EXPECT_EQ(
+        hover.value("result").toObject().value("contents").toObject().value("value"),
+        QJsonValue("WAIT  (command)\nCALL WAIT(milliseconds)\nPauses the process for the given number of "
+                   "milliseconds."));
     EXPECT_EQ(hover.value("result").toObject().value("range"), QJsonValue(Range(8, 13, 8, 17)));
 }
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> ReadAll(LspFrameReader &reader)
 {
@@ -17,8 +18,9 @@ std::vector<std::string> ReadAll(LspFrameReader &reader)
 
 TEST(LspFraming, MessagesSplitAnywhereAreJoined)
 {
-    const QByteArray stream = "Content-Length: 4\r\n\r\n{\"a\"content-type: application/vscode-jsonrpc; charset=utf-8\r\n"
-                              "CONTENT-LENGTH:  3 \r\n\r\n\xc3\xa9!";
+    const QByteArray stream =
+        "Content-Length: 4\r\n\r\n{\"a\"content-type: application/vscode-jsonrpc; charset=utf-8\r\n"
+        "CONTENT-LENGTH:  3 \r\n\r\n\xc3\xa9!";
     LspFrameReader reader;
     std::vector<std::string> got;
     for (char c : stream) {
@@ -39,7 +41,8 @@ TEST(LspFraming, BadHeadersAreReportedAndTheNextFrameIsFound)
          {"error: header without Content-Length", "{}"}},
         {"Content-Length: twelve\r\n\r\nbodyContent-Length: 2\r\n\r\n{}",
          {"error: Content-Length is not a number: \"twelve\"", "{}"}},
-        {"Content-Length: -2\r\n\r\nContent-Length: 2\r\n\r\n{}", {"error: Content-Length is not a number: \"-2\"", "{}"}},
+        {"Content-Length: -2\r\n\r\nContent-Length: 2\r\n\r\n{}",
+         {"error: Content-Length is not a number: \"-2\"", "{}"}},
         {"Content-Length 5\r\n\r\nhelloContent-Length: 2\r\n\r\n{}",
          {"error: header line without a name: \"Content-Length 5\"", "{}"}},
         {"\x01garbageContent-Length: 2\r\n\r\n{}Content-Length: 2\r\n\r\n[]",

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using namespace lsp_test;
 
@@ -25,16 +26,17 @@ QByteArray Hover(int id, const QJsonValue &position)
     QJsonObject params{{"textDocument", QJsonObject{{"uri", Orphan}}}};
     if (!position.isUndefined())
         params["position"] = position;
-    return LspFrame(QJsonDocument(QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"method", "textDocument/hover"},
-                                              {"params", params}})
-                        .toJson(QJsonDocument::Compact));
+    return LspFrame(
+        QJsonDocument(
+            QJsonObject{{"jsonrpc", "2.0"}, {"id", id}, {"method", "textDocument/hover"}, {"params", params}})
+            .toJson(QJsonDocument::Compact));
 }
 
 struct BadInput {
     const char *name;
     QByteArray bytes;
-    int code;        // the error answered; 0: no answer
-    QJsonValue id;   // the id of the error answer
+    int code;      // the error answered; 0: no answer
+    QJsonValue id; // the id of the error answer
 };
 
 std::vector<BadInput> BadInputs()
@@ -42,19 +44,25 @@ std::vector<BadInput> BadInputs()
     const QJsonValue null = QJsonValue::Null;
     return {
         {"malformed JSON", Json(R"({"jsonrpc":"2.0","id":1,)"), -32700, null},
-        {"header without Content-Length", "Content-Type: text/plain\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":2}", -32700, null},
+        {"header without Content-Length", "Content-Type: text/plain\r\n\r\n{\"jsonrpc\":\"2.0\",\"id\":2}",
+         -32700, null},
         {"Content-Length not a number", "Content-Length: twelve\r\n\r\n", -32700, null},
-        {"garbage before a frame", "\x01\xffgarbage" + Json(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})"), -32700,
-         null},
+        {"garbage before a frame",
+         "\x01\xffgarbage" + Json(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})"), -32700, null},
         {"a batch", Json(R"([{"jsonrpc":"2.0","id":4,"method":"shutdown"}])"), -32600, null},
-        {"no jsonrpc member", Json(R"({"id":5,"method":"workspace/symbol","params":{"query":""}})"), -32600, 5},
+        {"no jsonrpc member", Json(R"({"id":5,"method":"workspace/symbol","params":{"query":""}})"), -32600,
+         5},
         {"id an object", Json(R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})"), -32600, null},
         {"method not a string", Json(R"({"jsonrpc":"2.0","id":"six","method":6})"), -32600, "six"},
-        {"params a string", Json(R"({"jsonrpc":"2.0","id":7,"method":"workspace/symbol","params":"x"})"), -32600, 7},
-        {"params an array", Json(R"({"jsonrpc":"2.0","id":8,"method":"workspace/symbol","params":[]})"), -32602, 8},
-        {"unknown method", Json(R"({"jsonrpc":"2.0","id":9,"method":"textDocument/rename","params":{}})"), -32601, 9},
+        {"params a string", Json(R"({"jsonrpc":"2.0","id":7,"method":"workspace/symbol","params":"x"})"),
+         -32600, 7},
+        {"params an array", Json(R"({"jsonrpc":"2.0","id":8,"method":"workspace/symbol","params":[]})"),
+         -32602, 8},
+        {"unknown method", Json(R"({"jsonrpc":"2.0","id":9,"method":"textDocument/rename","params":{}})"),
+         -32601, 9},
         {"unknown $/ request", Json(R"({"jsonrpc":"2.0","id":10,"method":"$/unknown"})"), -32601, 10},
-        {"unknown notification", Json(R"({"jsonrpc":"2.0","method":"textDocument/willSave","params":{}})"), 0, null},
+        {"unknown notification", Json(R"({"jsonrpc":"2.0","method":"textDocument/willSave","params":{}})"), 0,
+         null},
         {"line past the text", Hover(11, QJsonObject{{"line", 3}, {"character", 0}}), -32602, 11},
         {"negative character", Hover(12, QJsonObject{{"line", 0}, {"character", -1}}), -32602, 12},
         {"fractional line", Hover(13, QJsonObject{{"line", 0.5}, {"character", 0}}), -32602, 13},
@@ -63,17 +71,23 @@ std::vector<BadInput> BadInputs()
          Json(R"({"jsonrpc":"2.0","id":15,"method":"textDocument/definition","params":{"textDocument":)"
               R"({"uri":"file:///no/such/file.src"},"position":{"line":0,"character":0}}})"),
          -32602, 15},
-        {"workspace/symbol without query", Json(R"({"jsonrpc":"2.0","id":16,"method":"workspace/symbol","params":{}})"),
-         -32602, 16},
-        {"second initialize", Json(R"({"jsonrpc":"2.0","id":17,"method":"initialize","params":{}})"), -32600, 17},
+        {"workspace/symbol without query",
+         Json(R"({"jsonrpc":"2.0","id":16,"method":"workspace/symbol","params":{}})"), -32602, 16},
+        {"second initialize", Json(R"({"jsonrpc":"2.0","id":17,"method":"initialize","params":{}})"), -32600,
+         17},
         {"change outside the text",
-         Json(QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
-                                        {"method", "textDocument/didChange"},
-                                        {"params", QJsonObject{{"textDocument", QJsonObject{{"uri", Orphan}, {"version", 2}}},
-                                                               {"contentChanges", QJsonArray{QJsonObject{
-                                                                   {"range", QJsonObject{{"start", QJsonObject{{"line", 9}, {"character", 0}}},
-                                                                                         {"end", QJsonObject{{"line", 9}, {"character", 0}}}}},
-                                                                   {"text", "x"}}}}}}})
+         Json(QJsonDocument(
+                  QJsonObject{
+                      {"jsonrpc", "2.0"},
+                      {"method", "textDocument/didChange"},
+                      {"params",
+                       QJsonObject{
+                           {"textDocument", QJsonObject{{"uri", Orphan}, {"version", 2}}},
+                           {"contentChanges",
+                            QJsonArray{QJsonObject{
+                                {"range", QJsonObject{{"start", QJsonObject{{"line", 9}, {"character", 0}}},
+                                                      {"end", QJsonObject{{"line", 9}, {"character", 0}}}}},
+                                {"text", "x"}}}}}}})
                   .toJson(QJsonDocument::Compact)
                   .constData()),
          0, null},
@@ -121,7 +135,8 @@ TEST(LspProtocol, InitializeAnnouncesTheCapabilities)
         "documentSymbolProvider": true, "workspaceSymbolProvider": true})")
                                      .object();
     EXPECT_EQ(capabilities, expected);
-    EXPECT_EQ(answer.value("result").toObject().value("serverInfo").toObject().value("name"), QJsonValue("mvatls"));
+    EXPECT_EQ(answer.value("result").toObject().value("serverInfo").toObject().value("name"),
+              QJsonValue("mvatls"));
 }
 
 TEST(LspProtocol, BadInputGetsTheProtocolsErrorsInProcess)
@@ -201,7 +216,8 @@ TEST(LspProtocol, IncrementalChangesMoveTheTextsEnd)
     const auto change = [&](int version, LspRange range, const QString &text) {
         client.Notify("textDocument/didChange",
                       QJsonObject{{"textDocument", QJsonObject{{"uri", Orphan}, {"version", version}}},
-                                  {"contentChanges", QJsonArray{QJsonObject{{"range", LspToJson(range)}, {"text", text}}}}});
+                                  {"contentChanges",
+                                   QJsonArray{QJsonObject{{"range", LspToJson(range)}, {"text", text}}}}});
     };
     change(2, {{1, 0}, {1, 0}}, "X = 1\r\nY = 2\n");
     EXPECT_FALSE(hoverAnswer(4).contains("code"));

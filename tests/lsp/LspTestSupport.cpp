@@ -30,7 +30,8 @@ void PrintTo(const QStringList &value, std::ostream *out)
     *out << value.join(", ").toStdString();
 }
 
-namespace lsp_test {
+namespace lsp_test
+{
 
 void EnsureApplication()
 {
@@ -83,7 +84,8 @@ std::optional<QJsonObject> Client::Take(const std::function<bool(const QJsonObje
 
 std::optional<QJsonObject> Client::Response(int id)
 {
-    return Take([id](const QJsonObject &m) { return !m.contains("method") && m.value("id") == QJsonValue(id); });
+    return Take(
+        [id](const QJsonObject &m) { return !m.contains("method") && m.value("id") == QJsonValue(id); });
 }
 
 QList<QJsonObject> Client::UpTo(int id)
@@ -129,7 +131,8 @@ int Client::DiagnosticsBeforeNextAnswer()
 
 QJsonObject Client::Initialize(const QJsonObject &options)
 {
-    QJsonObject params{{"processId", QJsonValue::Null}, {"rootUri", QJsonValue::Null}, {"capabilities", QJsonObject{}}};
+    QJsonObject params{
+        {"processId", QJsonValue::Null}, {"rootUri", QJsonValue::Null}, {"capabilities", QJsonObject{}}};
     if (!options.isEmpty())
         params["initializationOptions"] = options;
     const QJsonObject answer = Call("initialize", params);
@@ -227,7 +230,8 @@ void SampleCopy::Write(const QString &file, const QByteArray &text) const
 
 QJsonObject TextDocumentItem(const QString &uri, const QString &text, int version)
 {
-    return {{"textDocument", QJsonObject{{"uri", uri}, {"languageId", "mvat"}, {"version", version}, {"text", text}}}};
+    return {{"textDocument",
+             QJsonObject{{"uri", uri}, {"languageId", "mvat"}, {"version", version}, {"text", text}}}};
 }
 
 QJsonObject PositionParams(const QString &uri, int line, int character)

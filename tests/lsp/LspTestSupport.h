@@ -21,14 +21,15 @@ void PrintTo(const QJsonArray &value, std::ostream *out);
 void PrintTo(const QJsonValue &value, std::ostream *out);
 void PrintTo(const QStringList &value, std::ostream *out);
 
-namespace lsp_test {
+namespace lsp_test
+{
 
 // One QCoreApplication for the whole test program.
 void EnsureApplication();
 
 class Client
 {
-public:
+  public:
     virtual ~Client() = default;
 
     // Sends raw bytes, a framed message, a request (returns its id) or a notification.
@@ -56,11 +57,11 @@ public:
     virtual bool Running() const = 0;
     virtual int ExitCode() const = 0;
 
-protected:
+  protected:
     void Deliver(const QByteArray &bytes);
     virtual void Pump() = 0;
 
-private:
+  private:
     LspFrameReader reader_;
     QList<QJsonObject> received_;
     int nextId_ = 1;
@@ -69,17 +70,17 @@ private:
 // The server's class in this process, with checks after 0 ms.
 class InProcess : public Client
 {
-public:
+  public:
     InProcess();
     void SendRaw(const QByteArray &bytes) override;
     bool Running() const override { return exitCode_ < 0; }
     int ExitCode() const override { return exitCode_; }
     LspServer &Server() { return server_; }
 
-protected:
+  protected:
     void Pump() override;
 
-private:
+  private:
     LspServer server_;
     int exitCode_ = -1;
 };
@@ -87,7 +88,7 @@ private:
 // build/bin/mvatls as a child process.
 class Program : public Client
 {
-public:
+  public:
     Program();
     ~Program() override;
     void SendRaw(const QByteArray &bytes) override;
@@ -96,24 +97,24 @@ public:
     bool Running() const override { return process_.state() != QProcess::NotRunning; }
     int ExitCode() const override;
 
-protected:
+  protected:
     void Pump() override;
 
-private:
+  private:
     QProcess process_;
 };
 
 // A sample project of the program folder copied to a temporary folder.
 class SampleCopy
 {
-public:
+  public:
     explicit SampleCopy(const QString &sample);
     QString Path(const QString &file) const { return dir_.filePath(file); }
     QString Uri(const QString &file) const;
     QString Text(const QString &file) const;
     void Write(const QString &file, const QByteArray &text) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
