@@ -6,6 +6,7 @@
 #include "CompilerFailure.h"
 #include "CompilerState.h"
 #include "Expressions.h"
+#include "HookCalls.h"
 #include "LeadingNumber.h"
 #include "Statements.h"
 
@@ -17,11 +18,14 @@ using vtp::Op;
 namespace {
 
 // The whole value of a numeric constant named by a word, when it is 0..9.
-bool ConstantVtp(Compiler &C, const std::string &name, int32_t &vtp)
+bool ConstantVtp(Compiler &C, int token, int32_t &vtp)
 {
+    const std::string &name = C.reader.stmt.Text(token);
     VariableFound v;
-    if (!C.symbols.FindVariable(name, C.CurrentScope(), C.reader.currentFile, v) || v.kind != 'C' ||
-        v.dataType != 'N')
+    if (!C.symbols.FindVariable(name, C.CurrentScope(), C.reader.currentFile, v))
+        return false;
+    NoteReferred(C, NameTable::Variable, v.index, token);
+    if (v.kind != 'C' || v.dataType != 'N')
         return false;
     double value = std::floor(LeadingNumber(v.location.substr(2)));
     if (value < 0 || value > 9)
@@ -82,7 +86,8 @@ void CompileCall(Compiler &C)
         return CallSetbyte(C);
     int sub = s.Type(1) == TokWord ? C.symbols.FindSub(s.Text(1)) : -1;
     if (sub < 0)
-        return ReportError(C, 1050);
+        return ReportErrorAt(C, 1050, 1);
+    NoteReferred(C, NameTable::Sub, sub, 1);
     std::string name = C.symbols.subs[sub].name;
     int count = C.symbols.subs[sub].paramCount;
     if (!PassArguments(C, name, count, 2))
@@ -105,7 +110,8 @@ void CompileLaunch(Compiler &C)
     } else if (process) {
         int p = C.symbols.FindProcess(s.Text(2));
         if (p < 0)
-            return ReportError(C, 1064, s.Text(2));
+            return ReportErrorAt(C, 1064, 2, s.Text(2));
+        NoteReferred(C, NameTable::Process, p, 2);
         label = C.symbols.processes[p].label;
         w = 3;
     } else {
@@ -120,8 +126,8 @@ void CompileLaunch(Compiler &C)
     else if (s.Type(w + 1) == TokWord && v == "ME") {
         if (process)
             return ReportError(C, 1021);
-    } else if (!(s.Type(w + 1) == TokWord && ConstantVtp(C, v, vtp)))
-        return ReportError(C, 1012);
+    } else if (!(s.Type(w + 1) == TokWord && ConstantVtp(C, w + 1, vtp)))
+        return ReportErrorAt(C, 1012, w + 1);
     if (s.Type(w + 2) != TokNone)
         return ReportError(C, 1021);
     if (file)
@@ -142,8 +148,8 @@ void CompileProcessControl(Compiler &C, Op Code)
         vtp = CheckedInt32(LeadingNumber(v));
     else if (s.Type(1) == TokWord && v == "ME")
         vtp = 0;
-    else if (!(s.Type(1) == TokWord && ConstantVtp(C, v, vtp)))
-        return ReportError(C, 1012);
+    else if (!(s.Type(1) == TokWord && ConstantVtp(C, 1, vtp)))
+        return ReportErrorAt(C, 1012, 1);
     EmitOp(C, Code, std::to_string(vtp));
     EndStatement(C);
 }

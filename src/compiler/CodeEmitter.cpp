@@ -4,6 +4,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "HookCalls.h"
 #include "PassProgress.h"
 
 #include <charconv>
@@ -76,6 +77,8 @@ void EndStatement(Compiler &C)
 
 void FlushDebugRecords(Compiler &C)
 {
+    if (!C.writeFiles)
+        C.debugBuffer.clear();
     if (C.debugBuffer.empty() || C.debugPath.empty())
         return;
     FILE *f = std::fopen(C.debugPath.c_str(), "ab");
@@ -111,14 +114,19 @@ int64_t EmitForwardJump(Compiler &C, Op op, const std::string &Target)
 
 void ResolveFixups(Compiler &C)
 {
-    for (const Fixup &f : C.fixups) {
+    for (size_t n = 0; n < C.fixups.size(); ++n) {
+        const Fixup &f = C.fixups[n];
         int64_t address;
+        auto found = [&](NameTable table, int index) {
+            if (C.hooks)
+                C.hooks->JumpResolved(C, n, table, index);
+        };
         if (int l = C.symbols.FindLabel(f.target, f.scope); l >= 0)
-            address = C.symbols.labels[l].address;
+            address = C.symbols.labels[l].address, found(NameTable::Label, l);
         else if (int s = C.symbols.FindSub(f.target); s >= 0)
-            address = C.symbols.subs[s].entry;
+            address = C.symbols.subs[s].entry, found(NameTable::Sub, s);
         else if (int fn = C.symbols.FindFunction(f.target); fn >= 0)
-            address = C.symbols.functions[fn].entry;
+            address = C.symbols.functions[fn].entry, found(NameTable::Function, fn);
         else {
             ReportError(C, 1064, f.target + " [" + f.scope + "]");
             continue;

@@ -14,20 +14,27 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <system_error>
 
 namespace {
 
-std::string &ProgramFolder()
+// Set once at start-up, read by every compilation (on any thread).
+std::mutex programFolderLock;
+std::string programFolder;
+
+std::string ProgramFolder()
 {
-    static std::string folder;
-    return folder;
+    std::lock_guard<std::mutex> lock(programFolderLock);
+    return programFolder;
 }
 
 std::string DefaultTargetFolder()
 {
-    std::string base = ProgramFolder().empty() ? std::string(".") : ProgramFolder();
+    std::string base = ProgramFolder();
+    if (base.empty())
+        base = ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(base + "/targets", ec) && std::filesystem::is_directory(base + "/Targets", ec))
         return base + "/Targets/";
@@ -50,6 +57,10 @@ int64_t SourceSizes(Compiler &C)
     int64_t total = 0;
     for (int n = 1; n <= static_cast<int>(C.reader.sources.size()); ++n) {
         std::string path = C.reader.SourcePath(n);
+        if (const std::string *text = C.reader.textInMemory ? C.reader.textInMemory(path) : nullptr) {
+            total += static_cast<int64_t>(text->size());
+            continue;
+        }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
             throw CompileFailure{kFailFileNotFound, "File not found", "Source: " + path};
@@ -58,7 +69,11 @@ int64_t SourceSizes(Compiler &C)
     return total;
 }
 
-std::string ReadingFolder() { return ProgramFolder().empty() ? "." : ProgramFolder(); }
+std::string ReadingFolder()
+{
+    std::string folder = ProgramFolder();
+    return folder.empty() ? "." : folder;
+}
 
 // The project data as far as it reads; the folder and name come before anything that can fail.
 void ReadProjectQuietly(Compiler &C, const std::string &ProjectFile, const std::string &FolderOverride)
@@ -74,8 +89,12 @@ void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &T
 {
     ShowPhase(C, "[Reading Project Data...]", 4);
     ReadProjectData(C, ProjectFile, ReadingFolder(), FolderOverride);
-    std::remove(C.errorPath.c_str());
-    std::remove(C.debugPath.c_str());
+    if (C.maxErrorsOverride >= 0)
+        C.project.maxErrorCount = C.maxErrorsOverride;
+    if (C.writeFiles) {
+        std::remove(C.errorPath.c_str());
+        std::remove(C.debugPath.c_str());
+    }
     ShowPhase(C, "[Reading Project Data...]", 7);
     C.totalSize = SourceSizes(C);
     TargetLoadResult target = LoadTarget(WithSeparator(TargetFolder), C.project.target, C.project.version, C.target);
@@ -90,10 +109,12 @@ void RunPhases(Compiler &C, const std::string &ProjectFile, const std::string &T
     ShowPhase(C, "[Writing Output Files...]", 90);
     if (C.display && C.progress)
         C.progress->Counters(C.reader.statementsRead, C.errorCount, C.project.name + ".sym");
-    WriteSymbolFile(C);
+    if (C.writeFiles)
+        WriteSymbolFile(C);
     if (C.display && C.progress)
         C.progress->Counters(C.reader.statementsRead, C.errorCount, C.project.name + ".obc");
-    WriteProgramFile(C);
+    if (C.writeFiles)
+        WriteProgramFile(C);
     Summary = SummaryText(C);
 }
 
@@ -119,7 +140,11 @@ std::string Compiler::OutputPath(const std::string &Extension) const
     return project.folder + "/" + project.name + Extension;
 }
 
-void SetProgramFolder(const std::string &Folder) { ProgramFolder() = Folder; }
+void SetProgramFolder(const std::string &Folder)
+{
+    std::lock_guard<std::mutex> lock(programFolderLock);
+    programFolder = Folder;
+}
 
 std::string ProjectOutputFile(const std::string &ProjectFile, const std::string &Extension,
                               const std::string &ProjectFolder)
@@ -153,11 +178,17 @@ int CompileProject(const std::string &ProjectFile, const std::string &Options, s
     C.progress = Progress;
     C.stopAtFirst = Options.find('C') == std::string::npos;
     C.display = Options.find('D') != std::string::npos;
+    return RunCompilation(C, ProjectFile, Summary, TargetFolder, ProjectFolder);
+}
+
+int RunCompilation(Compiler &C, const std::string &ProjectFile, std::string &Summary,
+                   const std::string &TargetFolder, const std::string &ProjectFolder)
+{
     if (C.display && C.progress) {
         C.progress->Open();
         C.progress->Phase("[Initialization...]", 0);
     }
-    C.reader.reportError = [&C](int code) { ReportError(C, code); };
+    C.reader.reportError = [&C](int code) { ReportErrorAt(C, code, ErrorSpot{-1, C.reader.badColumn}); };
     try {
         RunPhases(C, ProjectFile, TargetFolder, Summary, ProjectFolder);
     } catch (const CompileEndedEarly &) {

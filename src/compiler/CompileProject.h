@@ -3,6 +3,7 @@
 #include <vector>
 
 class CompileProgress;
+struct Compiler;
 
 // Compiles the project at ProjectFile (full path of the .prj file) into VTP
 // object code and the .obc, .sym, .dbg and .err files beside it.
@@ -17,6 +18,12 @@ class CompileProgress;
 int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
                    const std::string &TargetFolder, CompileProgress *Progress = nullptr,
                    const std::string &ProjectFolder = {});
+
+// The phases of CompileProject on a compilation state the caller prepared
+// (options, progress, hooks, sources in memory): the same files, or none
+// without C.writeFiles. Returns the error count.
+int RunCompilation(Compiler &C, const std::string &ProjectFile, std::string &Summary,
+                   const std::string &TargetFolder, const std::string &ProjectFolder = {});
 
 // The program folder: the default project folder ("projects" in it) and the
 // default target folder ("Targets" in it). Empty means the current folder.

@@ -1,6 +1,7 @@
 #include "CompilerErrors.h"
 
 #include "CompileProgress.h"
+#include "CompileHooks.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
 #include "LeadingNumber.h"
@@ -109,7 +110,9 @@ std::string ErrorLine(int Code, const std::string &Message, const std::string &S
     return SignedNumberText(Code) + " | " + Message + " | " + Source;
 }
 
-void ReportError(Compiler &C, int Code, const std::string &Detail)
+void ReportError(Compiler &C, int Code, const std::string &Detail) { ReportErrorAt(C, Code, ErrorSpot{}, Detail); }
+
+void ReportErrorAt(Compiler &C, int Code, ErrorSpot Spot, const std::string &Detail)
 {
     std::string source = "L=" + std::to_string(C.reader.lineNumber) + ",F=" + C.reader.currentFile;
     ++C.errorCount;
@@ -140,7 +143,10 @@ void ReportError(Compiler &C, int Code, const std::string &Detail)
     default:
         break;
     }
-    AppendErrorLine(C, ErrorLine(Code, message, source));
+    if (C.hooks)
+        C.hooks->Error(C, Code, message, source, Spot);
+    if (C.writeFiles)
+        AppendErrorLine(C, ErrorLine(Code, message, source));
     if (C.stopAtFirst || EndsCompilation(Code)) {
         C.reader.CloseSource();
         throw CompileEndedEarly{};
@@ -153,6 +159,9 @@ void ReportFailure(Compiler &C, int Number, const std::string &Description, cons
                              ? "L=" + std::to_string(C.reader.lineNumber) + ",F=" + C.reader.currentFile
                              : Source;
     ++C.errorCount;
-    AppendErrorLine(C, ErrorLine(Number, Description, source));
+    if (C.hooks)
+        C.hooks->Error(C, Number, Description, source, ErrorSpot{});
+    if (C.writeFiles)
+        AppendErrorLine(C, ErrorLine(Number, Description, source));
     C.reader.CloseSource();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "CompileHooks.h"
+
 #include <string>
 
 struct Compiler;
@@ -17,6 +19,13 @@ std::string ErrorLine(int Code, const std::string &Message, const std::string &S
 // 1000..1003, 1064, 1090 and 1091. Throws CompileEndedEarly when the error ends
 // the compilation.
 void ReportError(Compiler &C, int Code, const std::string &Detail = "");
+// The same, telling where in the line the error is (for the language service).
+void ReportErrorAt(Compiler &C, int Code, ErrorSpot Spot, const std::string &Detail = "");
+// The same at token Token of the statement.
+inline void ReportErrorAt(Compiler &C, int Code, int Token, const std::string &Detail = "")
+{
+    ReportErrorAt(C, Code, ErrorSpot{Token, -1}, Detail);
+}
 
 // Appends a run-time failure to the error file and counts it.
 void ReportFailure(Compiler &C, int Number, const std::string &Description, const std::string &Source);

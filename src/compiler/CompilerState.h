@@ -8,6 +8,7 @@
 #include <vector>
 
 class CompileProgress;
+class CompileHooks;
 
 // Project data as the compiler reads it from the project file.
 struct ProjectData {
@@ -61,6 +62,12 @@ struct Compiler {
     std::string debugBuffer;  // debug records not yet appended to the file
     bool debugFileBroken = false;
     int depth = 0;            // nesting of structured statements
+
+    // A check without output: no error, debug, symbol or program file is written
+    // or deleted (the language service).
+    bool writeFiles = true;
+    CompileHooks *hooks = nullptr; // observer of declarations, lookups and errors
+    int64_t maxErrorsOverride = -1; // 0 or more: replaces the project's MaxErrorCount
 
     const std::string &CurrentScope() const;
     std::string OutputPath(const std::string &Extension) const;

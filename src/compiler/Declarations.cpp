@@ -3,6 +3,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "HookCalls.h"
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 #include "PassProgress.h"
@@ -24,11 +25,11 @@ bool NameAccepted(Compiler &C, int token, const std::string &scope)
 {
     const Statement &s = C.reader.stmt;
     if (!C.symbols.IsNameFree(s.Text(token), scope, C.reader.currentFile)) {
-        ReportError(C, 1023);
+        ReportErrorAt(C, 1023, token);
         return false;
     }
     if (s.Type(token) != TokWord || IsReserved(s.Text(token))) {
-        ReportError(C, 1040);
+        ReportErrorAt(C, 1040, token);
         return false;
     }
     return true;
@@ -71,6 +72,7 @@ int32_t ParameterList(Compiler &C, int a)
         ++count;
         C.symbols.AddVariable(NewVariable(C, s.Text(i + 1), scope, 'Y', type,
                                           std::string("V") + type + std::to_string(10 + count)));
+        NoteDeclared(C, NameTable::Variable, C.symbols.Variables().size(), i + 1);
         if (s.Is(i + 2, ","))
             continue;
         if (!s.Is(i + 2, ")")) {
@@ -101,6 +103,7 @@ void ProcessHeader(Compiler &C)
     r.line = C.reader.lineNumber;
     r.file = C.reader.currentFile;
     C.symbols.AddProcess(std::move(r));
+    NoteDeclared(C, NameTable::Process, C.symbols.processes.size(), 1);
     C.blockKind = BlockProcess;
     C.blockIndex = static_cast<int>(C.symbols.processes.size()) - 1;
 }
@@ -118,6 +121,7 @@ void SubHeader(Compiler &C)
     r.line = C.reader.lineNumber;
     r.file = C.reader.currentFile;
     C.symbols.AddSub(std::move(r));
+    NoteDeclared(C, NameTable::Sub, C.symbols.subs.size(), 1);
     C.blockKind = BlockSub;
     C.blockIndex = static_cast<int>(C.symbols.subs.size()) - 1;
     C.symbols.subs.back().paramCount = ParameterList(C, 2);
@@ -138,6 +142,7 @@ void FunctionHeader(Compiler &C)
     char type = DataTypeOf(s.Text(1));
     r.resultType = type ? type : 'N';
     C.symbols.AddFunction(std::move(r));
+    NoteDeclared(C, NameTable::Function, C.symbols.functions.size(), 2);
     C.blockKind = BlockFunction;
     C.blockIndex = static_cast<int>(C.symbols.functions.size()) - 1;
     if (!type)
@@ -158,6 +163,7 @@ void GlobalOrLocal(Compiler &C, bool global, bool inBlock)
     if (!NameAccepted(C, 2, scope))
         return;
     C.symbols.AddVariable(NewVariable(C, s.Text(2), scope, global ? 'G' : 'V', type, std::string("G") + type + "0"));
+    NoteDeclared(C, NameTable::Variable, C.symbols.Variables().size(), 2);
 }
 
 // EXPORT type name register | IMPORT type name register
@@ -182,6 +188,7 @@ void ExportOrImport(Compiler &C, bool isExport)
         FailOverflow();
     C.symbols.AddVariable(
         NewVariable(C, s.Text(2), scope, isExport ? 'E' : 'I', type, std::string("G") + type + std::to_string(at)));
+    NoteDeclared(C, NameTable::Variable, C.symbols.Variables().size(), 2);
 }
 
 // CONST name = value
@@ -205,6 +212,7 @@ void Constant(Compiler &C)
         return ReportError(C, 1021);
     }
     C.symbols.AddVariable(NewVariable(C, s.Text(1), scope, 'C', type, std::move(location)));
+    NoteDeclared(C, NameTable::Variable, C.symbols.Variables().size(), 1);
 }
 
 bool IsDeclaration(const std::string &w)
@@ -258,8 +266,11 @@ void DeclareStatement(Compiler &C, int &blockOfPass)
     bool twoTokens = s.Type(2) == TokNone;
     if ((blockOfPass == BlockProcess && s.Is(1, "PROCESS") && twoTokens) ||
         (blockOfPass == BlockSub && s.Is(1, "SUB") && twoTokens) ||
-        (blockOfPass == BlockFunction && s.Is(1, "FUNCTION")))
+        (blockOfPass == BlockFunction && s.Is(1, "FUNCTION"))) {
         blockOfPass = 0;
+        if (C.hooks)
+            C.hooks->RoutineEnded(C);
+    }
 }
 
 } // namespace
@@ -283,9 +294,9 @@ void DeclarationPass(Compiler &C)
                 break;
             ++r.statementsRead;
             if (result == ReadOpenText)
-                ReportError(C, 1011);
+                ReportErrorAt(C, 1011, ErrorSpot{-1, r.badColumn});
             else if (result == ReadBadSymbol)
-                ReportError(C, 1012);
+                ReportErrorAt(C, 1012, ErrorSpot{-1, r.badColumn});
             else
                 DeclareStatement(C, blockOfPass);
             ShowDeclarationProgress(C);

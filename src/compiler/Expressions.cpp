@@ -5,6 +5,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "HookCalls.h"
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 
@@ -139,7 +140,7 @@ int CompileProgramFunctionCall(Compiler &C, int Index)
     const std::string &name = C.reader.stmt.Text(Index);
     int f = C.symbols.FindFunction(name);
     if (f < 0) {
-        ReportError(C, 1084);
+        ReportErrorAt(C, 1084, Index);
         return -1;
     }
     int count = C.symbols.functions[f].paramCount;
@@ -178,11 +179,12 @@ bool ReadOperand(Compiler &C, int Index, Operand &Out)
     switch (s.Type(Index)) {
     case TokWord: {
         if (IsReserved(text) && !BuiltinFor(text)) {
-            ReportError(C, 1021);
+            ReportErrorAt(C, 1021, Index);
             return false;
         }
         VariableFound v;
         if (C.symbols.FindVariable(text, C.CurrentScope(), C.reader.currentFile, v)) {
+            NoteReferred(C, NameTable::Variable, v.index, Index);
             Out.type = v.dataType;
             Out.text = v.kind == 'Y' ? DeeperStackOperand(v.location, 2 * C.LoopDepth()) : v.location;
             return true;
@@ -195,13 +197,14 @@ bool ReadOperand(Compiler &C, int Index, Operand &Out)
             return true;
         }
         if (int f = C.symbols.FindFunction(Cut32(text)); f >= 0) {
+            NoteReferred(C, NameTable::Function, f, Index);
             Out.type = C.symbols.functions[f].resultType;
             Out.isFunction = true;
             Out.functionClass = 'U';
             Out.text = C.symbols.functions[f].resultRegister;
             return true;
         }
-        ReportError(C, 1031);
+        ReportErrorAt(C, 1031, Index);
         return false;
     }
     case TokNumber:
@@ -215,15 +218,15 @@ bool ReadOperand(Compiler &C, int Index, Operand &Out)
     case TokDotted: {
         PropertyInfo p;
         if (!FindProperty(C.target, text, p)) {
-            ReportError(C, 1032);
+            ReportErrorAt(C, 1032, Index);
             return false;
         }
         if (p.access == 2) {
-            ReportError(C, 1034);
+            ReportErrorAt(C, 1034, Index);
             return false;
         }
         if (SystemAccessDenied(C, p)) {
-            ReportError(C, 1035);
+            ReportErrorAt(C, 1035, Index);
             return false;
         }
         Out.type = p.dataType;
@@ -235,7 +238,7 @@ bool ReadOperand(Compiler &C, int Index, Operand &Out)
         Out.text = text;
         return true;
     default:
-        ReportError(C, 1021);
+        ReportErrorAt(C, 1021, Index);
         return false;
     }
 }
@@ -268,7 +271,7 @@ int CompileExpression(Compiler &C, int Index, char &Type)
             }
             if ((s.Type(i) == TokWord && IsReserved(s.Text(i))) || s.Type(i) == TokSeparator)
                 return i;
-            ReportError(C, 1039);
+            ReportErrorAt(C, 1039, i);
             return i;
         }
         Operand op;
@@ -277,7 +280,7 @@ int CompileExpression(Compiler &C, int Index, char &Type)
         if (first && Type != 'N' && Type != 'S')
             Type = op.type;
         if (!Compatible(op.type, Type)) {
-            ReportError(C, 1038);
+            ReportErrorAt(C, 1038, i);
             return i;
         }
         int last = i;

@@ -78,6 +78,8 @@ void Statement::Swap(Statement &Other)
     for (int i = 0; i < n; ++i) {
         text[i].swap(Other.text[i]);
         std::swap(type[i], Other.type[i]);
+        std::swap(first[i], Other.first[i]);
+        std::swap(last[i], Other.last[i]);
     }
     std::swap(count, Other.count);
 }
@@ -103,7 +105,8 @@ std::string SourceReader::SourcePath(int n) const
 void SourceReader::OpenSource(const std::string &Path)
 {
     CloseSource();
-    if (!ReadWholeFile(Path, content_))
+    memory_ = textInMemory ? textInMemory(Path) : nullptr;
+    if (!memory_ && !ReadWholeFile(Path, content_))
         FailFileAccess(Path);
     pos_ = 0;
     lineNumber = 0;
@@ -117,6 +120,7 @@ void SourceReader::CloseSource()
     if (!open_)
         return;
     open_ = false;
+    memory_ = nullptr;
     content_.clear(); // the storage serves the next file
     pos_ = 0;
 }
@@ -125,13 +129,14 @@ int SourceReader::ReadStatement()
 {
     if (!open_)
         return ReadNoFile;
-    while (pos_ < content_.size()) {
-        size_t end = content_.find('\n', pos_);
-        size_t next = end == std::string::npos ? content_.size() : end + 1;
+    const std::string &text = memory_ ? *memory_ : content_;
+    while (pos_ < text.size()) {
+        size_t end = text.find('\n', pos_);
+        size_t next = end == std::string::npos ? text.size() : end + 1;
         if (end == std::string::npos)
-            end = content_.size();
-        size_t stop = end > pos_ && content_[end - 1] == '\r' ? end - 1 : end;
-        std::string_view line(content_.data() + pos_, stop - pos_);
+            end = text.size();
+        size_t stop = end > pos_ && text[end - 1] == '\r' ? end - 1 : end;
+        std::string_view line(text.data() + pos_, stop - pos_);
         pos_ = next;
         ++lineNumber;
         passChars += static_cast<int64_t>(line.size());
@@ -144,10 +149,12 @@ int SourceReader::ReadStatement()
     return ReadEnd;
 }
 
-int SourceReader::StoreToken(int k, std::string_view text, uint8_t type)
+int SourceReader::StoreToken(int k, std::string_view text, uint8_t type, size_t from, size_t to)
 {
     stmt.text[k].assign(text);
     stmt.type[k] = type;
+    stmt.first[k] = static_cast<int32_t>(from);
+    stmt.last[k] = static_cast<int32_t>(to);
     stmt.count = k + 1;
     return k + 1;
 }
@@ -179,8 +186,10 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 seen |= kind;
             }
             bool dotted = (seen & kNameDot) != 0, underscore = (seen & kNameUnderscore) != 0;
-            if (dotted && underscore)
+            if (dotted && underscore) {
+                badColumn = static_cast<int>(first);
                 return {true, ReadBadSymbol};
+            }
             // Built in place so the token keeps the storage of earlier lines.
             std::string &name = stmt.text[k];
             if (c == '.' && !withStack_.empty())
@@ -195,11 +204,13 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                             SameText(name, "BXOR")))
                 type = TokOperator;
             stmt.type[k] = type;
+            stmt.first[k] = static_cast<int32_t>(first);
+            stmt.last[k] = static_cast<int32_t>(p);
             stmt.count = ++k;
             continue;
         }
         if (c == '(' || c == ')' || c == ',') {
-            k = StoreToken(k, std::string_view(&c, 1), TokSeparator);
+            k = StoreToken(k, std::string_view(&c, 1), TokSeparator, p, p + 1);
             ++p;
             continue;
         }
@@ -208,8 +219,10 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
             size_t first = p;
             for (++p;; ++p) {
                 char d = s[p];
-                if (d == '\r')
+                if (d == '\r') {
+                    badColumn = static_cast<int>(first);
                     return {true, ReadOpenText};
+                }
                 if (d != '"')
                     continue;
                 if (s[p + 1] == '"') {
@@ -219,7 +232,7 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 ++p;
                 break;
             }
-            k = StoreToken(k, Line.substr(first, p - first), TokText);
+            k = StoreToken(k, Line.substr(first, p - first), TokText, first, p);
             continue;
         }
         bool negative = c == '-' && IsDigit(s[p + 1]);
@@ -231,7 +244,7 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 (c == '=' && (d == '<' || d == '>')))
                 length = 2;
             p += length;
-            k = StoreToken(k, std::string_view(op, length), TokOperator);
+            k = StoreToken(k, std::string_view(op, length), TokOperator, p - length, p);
             continue;
         }
         if (IsDigit(c) || negative) {
@@ -243,7 +256,7 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                     if (value > INT32_MAX)
                         FailOverflow();
                 }
-                k = StoreToken(k, std::to_string(value), TokNumber);
+                k = StoreToken(k, std::to_string(value), TokNumber, first, p);
                 continue;
             }
             // Decimal numbers are stored as written.
@@ -259,7 +272,7 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 for (; IsDigit(s[p]); ++p) {
                 }
             }
-            k = StoreToken(k, Line.substr(first, p - first), TokNumber);
+            k = StoreToken(k, Line.substr(first, p - first), TokNumber, first, p);
             continue;
         }
         if (c == '{') {
@@ -268,8 +281,10 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 char d = Upper(s[p]);
                 if (d == '}')
                     break;
-                if (!(IsLetter(d) || IsDigit(d) || d == '.' || d == '-' || d == '"' || d == ':' || d == '%'))
+                if (!(IsLetter(d) || IsDigit(d) || d == '.' || d == '-' || d == '"' || d == ':' || d == '%')) {
+                    badColumn = static_cast<int>(p);
                     return {true, ReadBadSymbol};
+                }
             }
             std::string &operand = stmt.text[k];
             operand.assign(line + first, p - first);
@@ -277,6 +292,8 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
                 d = Upper(d);
             ++p;
             stmt.type[k] = TokInline;
+            stmt.first[k] = static_cast<int32_t>(first - 1);
+            stmt.last[k] = static_cast<int32_t>(p);
             stmt.count = ++k;
             continue;
         }
@@ -286,6 +303,7 @@ SourceReader::LineResult SourceReader::TokenizeLine(std::string_view Line)
             ++p;
             continue;
         }
+        badColumn = static_cast<int>(p);
         return {true, ReadBadSymbol};
     }
     return {k > 0, ReadOk};

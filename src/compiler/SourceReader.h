@@ -32,6 +32,8 @@ inline bool SameText(std::string_view A, std::string_view B)
 struct Statement {
     std::array<std::string, kStatementSize> text;
     std::array<uint8_t, kStatementSize> type{};
+    // Columns of each token in its line: first character, one past the last.
+    std::array<int32_t, kStatementSize> first{}, last{};
     int count = kMaxTokens; // entries that may hold a token
     const std::string &Text(int i) const;
     int Type(int i) const { return i >= 0 && i < kStatementSize ? type[i] : int(TokNone); }
@@ -68,6 +70,9 @@ public:
     std::string currentFile;   // FileNameOf(currentPath)
     std::function<void(int)> reportError; // 1011 / 1012 on the code-pass stream
     std::function<void()> onStatement;     // after every statement of the stream
+    // Text of a source held in memory (an editor's buffer), or null to read the file.
+    std::function<const std::string *(const std::string &Path)> textInMemory;
+    int badColumn = -1; // column where the last line failed with ReadOpenText or ReadBadSymbol
 
     std::string SourcePath(int n) const;
     // Opens Path (an unreadable file ends the compilation as a failure).
@@ -91,9 +96,10 @@ public:
     void ClearWithPrefixes() { withStack_.clear(); }
 
 private:
-    int StoreToken(int k, std::string_view text, uint8_t type);
+    int StoreToken(int k, std::string_view text, uint8_t type, size_t from, size_t to);
     bool open_ = false;
     std::string content_;
+    const std::string *memory_ = nullptr; // the text in memory being read, else content_
     size_t pos_ = 0;
     std::vector<std::string> withStack_;
 };

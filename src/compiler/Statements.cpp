@@ -7,6 +7,7 @@
 #include "CompilerState.h"
 #include "Declarations.h"
 #include "Expressions.h"
+#include "HookCalls.h"
 #include "PassProgress.h"
 
 #include <algorithm>
@@ -163,21 +164,22 @@ void Assignment(Compiler &C, int a)
     if (kind == TokWord) {
         VariableFound v;
         if (!C.symbols.FindVariable(s.Text(a), C.CurrentScope(), C.reader.currentFile, v))
-            return ReportError(C, 1031);
+            return ReportErrorAt(C, 1031, a);
+        NoteReferred(C, NameTable::Variable, v.index, a);
         if (v.kind == 'C')
-            return ReportError(C, 1036);
+            return ReportErrorAt(C, 1036, a);
         if (v.kind == 'Y')
-            return ReportError(C, 1037);
+            return ReportErrorAt(C, 1037, a);
         type = v.dataType;
         destination = v.location;
     } else if (kind == TokDotted) {
         PropertyInfo p;
         if (!FindProperty(C.target, s.Text(a), p))
-            return ReportError(C, 1032);
+            return ReportErrorAt(C, 1032, a);
         if (p.access == 1)
-            return ReportError(C, 1033);
+            return ReportErrorAt(C, 1033, a);
         if (SystemAccessDenied(C, p))
-            return ReportError(C, 1035);
+            return ReportErrorAt(C, 1035, a);
         type = p.dataType;
         destination = p.operand;
     } else {
@@ -190,7 +192,7 @@ void Assignment(Compiler &C, int a)
             return;
         if (!op.isFunction) {
             if (!Compatible(op.type, type))
-                return ReportError(C, 1038);
+                return ReportErrorAt(C, 1038, a + 2);
             EmitOp(C, Op::T, op.text, destination);
             return EndStatement(C);
         }
@@ -291,33 +293,35 @@ void SelectStructure(Compiler &C)
 }
 
 // The loop variable of a FOR: numeric variable, property or inline operand.
-bool ForVariable(Compiler &C, std::string &operand)
+bool ForVariable(Compiler &C, std::string &operand, int &variable)
 {
     const Statement &s = Tokens(C);
     switch (s.Type(1)) {
     case TokWord: {
         VariableFound v;
         if (!C.symbols.FindVariable(s.Text(1), C.CurrentScope(), C.reader.currentFile, v))
-            return ReportError(C, 1031), false;
+            return ReportErrorAt(C, 1031, 1), false;
+        NoteReferred(C, NameTable::Variable, v.index, 1);
+        variable = v.index;
         if (v.kind == 'C')
-            return ReportError(C, 1036), false;
+            return ReportErrorAt(C, 1036, 1), false;
         if (v.dataType == 'S')
-            return ReportError(C, 1070), false;
+            return ReportErrorAt(C, 1070, 1), false;
         operand = v.kind == 'Y' ? DeeperStackOperand(v.location, 2 * C.LoopDepth()) : v.location;
         return true;
     }
     case TokDotted: {
         PropertyInfo p;
         if (!FindProperty(C.target, s.Text(1), p))
-            return ReportError(C, 1032), false;
+            return ReportErrorAt(C, 1032, 1), false;
         if (p.access == 1)
-            return ReportError(C, 1033), false;
+            return ReportErrorAt(C, 1033, 1), false;
         if (p.access == 2)
-            return ReportError(C, 1034), false;
+            return ReportErrorAt(C, 1034, 1), false;
         if (SystemAccessDenied(C, p))
-            return ReportError(C, 1035), false;
+            return ReportErrorAt(C, 1035, 1), false;
         if (p.dataType == 'S')
-            return ReportError(C, 1070), false;
+            return ReportErrorAt(C, 1070, 1), false;
         operand = p.operand;
         return true;
     }
@@ -336,7 +340,8 @@ void ForLoop(Compiler &C)
     Statement &s = C.reader.stmt;
     long long before = C.errorCount;
     std::string var;
-    if (!ForVariable(C, var))
+    int variable = -1; // its record, when the loop variable is a variable
+    if (!ForVariable(C, var, variable))
         return;
     if (!s.Is(2, "="))
         return ReportError(C, 1063);
@@ -368,6 +373,8 @@ void ForLoop(Compiler &C)
         C.forStack.pop_back();
         if (s.Text(1) != varText)
             return ReportError(C, 1063);
+        if (s.Type(1) == TokWord)
+            NoteReferred(C, NameTable::Variable, variable, 1);
         long long nextBefore = C.errorCount;
         if (!hasStep) {
             EmitOp(C, Op::T, "IN1", "VN6");
@@ -478,6 +485,8 @@ void GotoStatement(Compiler &C)
     if (Tokens(C).Type(2) != TokNone)
         return ReportError(C, 1021);
     EmitForwardJump(C, Op::JU, Tokens(C).Text(1));
+    if (C.hooks)
+        C.hooks->JumpAdded(C, C.fixups.size() - 1, 1);
     EndStatement(C);
 }
 
@@ -490,6 +499,8 @@ void GosubStatement(Compiler &C)
         return ReportError(C, 1021);
     EmitOp(C, Op::SJ, "IN15");
     EmitForwardJump(C, Op::JU, Tokens(C).Text(1));
+    if (C.hooks)
+        C.hooks->JumpAdded(C, C.fixups.size() - 1, 1);
     EndStatement(C);
 }
 
@@ -513,10 +524,11 @@ void LabelStatement(Compiler &C)
     if (s.Type(1) != TokWord || s.Type(2) != TokNone)
         return ReportError(C, 1021);
     if (!C.symbols.IsNameFree(s.Text(1), C.CurrentScope(), C.reader.currentFile))
-        return ReportError(C, 1023);
+        return ReportErrorAt(C, 1023, 1);
     if (IsReserved(s.Text(1)))
-        return ReportError(C, 1040);
+        return ReportErrorAt(C, 1040, 1);
     DefineLabel(C, s.Text(1), "_label");
+    NoteDeclared(C, NameTable::Label, C.symbols.labels.size(), 1);
 }
 
 // WITH name ... END WITH
@@ -525,10 +537,12 @@ void WithBlock(Compiler &C)
     Nested guard(C);
     const Statement &s = Tokens(C);
     if (s.Type(1) != TokWord && s.Type(1) != TokDotted)
-        ReportError(C, 1012);
+        ReportErrorAt(C, 1012, 1);
     if (s.Type(2) != TokNone)
         ReportError(C, 1021);
     C.reader.PushWithPrefix(s.Text(1));
+    if (C.hooks && !s.Text(1).empty())
+        C.hooks->WithOpened(C, s.Text(1));
     while (NextStatement(C)) {
         if (!IsEnd(C)) {
             CompileStatement(C);
@@ -538,6 +552,8 @@ void WithBlock(Compiler &C)
             if (s.Type(2) != TokNone)
                 ReportError(C, 1021);
             C.reader.PopWithPrefix();
+            if (C.hooks)
+                C.hooks->WithClosed(C);
             return;
         }
         if (s.Is(1, "SUB") || s.Is(1, "FUNCTION") || s.Is(1, "PROCESS"))
