@@ -29,6 +29,26 @@ void AppendQuoted(std::string &out, std::string_view text)
     out.append(text);
     out += '"';
 }
+
+// One debug record of the statement that ends.
+void AppendDebugRecord(Compiler &C)
+{
+    std::string &out = C.debugBuffer;
+    AppendNumber(out, C.statementStart);
+    out += ',';
+    // The code of the statement: everything emitted since the previous one ended.
+    AppendQuoted(out, std::string_view(C.code).substr(static_cast<size_t>(C.statementStart)));
+    out += ',';
+    AppendNumber(out, C.reader.lineNumber);
+    out += ',';
+    AppendQuoted(out, C.reader.currentLine);
+    out += ',';
+    AppendQuoted(out, C.reader.currentFile);
+    out += "\r\n";
+    if (out.size() >= kDebugFlushSize)
+        FlushDebugRecords(C);
+}
+
 } // namespace
 
 int64_t Emit(Compiler &C, std::string_view Text)
@@ -54,20 +74,8 @@ void EndStatement(Compiler &C)
 {
     if (C.project.debug)
         EmitOp(C, Op::StatementEnd);
-    std::string &out = C.debugBuffer;
-    AppendNumber(out, C.statementStart);
-    out += ',';
-    // The code of the statement: everything emitted since the previous one ended.
-    AppendQuoted(out, std::string_view(C.code).substr(static_cast<size_t>(C.statementStart)));
-    out += ',';
-    AppendNumber(out, C.reader.lineNumber);
-    out += ',';
-    AppendQuoted(out, C.reader.currentLine);
-    out += ',';
-    AppendQuoted(out, C.reader.currentFile);
-    out += "\r\n";
-    if (out.size() >= kDebugFlushSize)
-        FlushDebugRecords(C);
+    if (C.writeFiles) // without a debug file there are no debug records
+        AppendDebugRecord(C);
     C.statementStart = static_cast<int64_t>(C.code.size());
     if (++C.endedSinceProgress >= 10) {
         C.endedSinceProgress = 0;

@@ -82,6 +82,7 @@ void Statement::Swap(Statement &Other)
         std::swap(last[i], Other.last[i]);
     }
     std::swap(count, Other.count);
+    std::swap(line, Other.line);
 }
 
 std::string FileNameOf(std::string_view Path)
@@ -142,6 +143,7 @@ int SourceReader::ReadStatement()
         passChars += static_cast<int64_t>(line.size());
         LineResult r = TokenizeLine(line);
         if (r.holdsStatement) {
+            stmt.line = lineNumber;
             currentLine.assign(line);
             return r.code;
         }

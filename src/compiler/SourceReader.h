@@ -35,6 +35,7 @@ struct Statement {
     // Columns of each token in its line: first character, one past the last.
     std::array<int32_t, kStatementSize> first{}, last{};
     int count = kMaxTokens; // entries that may hold a token
+    int line = 0;           // the line of its file it was read from
     const std::string &Text(int i) const;
     int Type(int i) const { return i >= 0 && i < kStatementSize ? type[i] : int(TokNone); }
     bool Is(int i, std::string_view t) const { return Type(i) != TokNone && SameText(Text(i), t); }

@@ -77,6 +77,8 @@ void ReadPropertyRecords(const std::vector<std::string> &lines, TargetRecord &ta
             std::string access = UpperText(f[4]);
             p.access = access == "READONLY" ? 1 : access == "WRITEONLY" ? 2 : 0;
             p.system = UpperText(f[5]) == "YES";
+            p.minVal = static_cast<float>(LeadingNumber(f[6]));
+            p.maxVal = static_cast<float>(LeadingNumber(f[7]));
         }
     }
 }

@@ -10,6 +10,7 @@ struct TargetProperty {
     char dataType = 0;            // 'N' or 'S'
     int access = 0;               // 0 read and write, 1 read-only, 2 write-only
     bool system = false;
+    float minVal = 0, maxVal = 0; // the range the data file gives (help texts only)
 };
 
 // The target of one compilation: its VTP limits and its property table.

@@ -1,11 +1,13 @@
 #pragma once
 // What one check leaves behind for the queries (internal to the service).
 
+#include "LanguageHelp.h"
 #include "LanguageService.h"
 #include "SymbolTables.h"
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,22 +28,11 @@ struct WithRange {
     std::string object;              // upper case, as the compiler prefixes
 };
 
-// One hardware property of the target, with its help.
-struct PropertyHelp {
-    std::string object, property; // as the target data write them
-    char dataType = 0;
-    int access = 0;
-    bool system = false;
-    float minVal = 0, maxVal = 0;
-    std::string meaning, unit;
-};
-
 // The target's properties and the language files of its VTP version.
 struct TargetWords {
-    std::vector<PropertyHelp> properties;
-    bool systemAccess = false;
-    std::vector<std::pair<std::string, int>> commands; // (word, image) of the command file
-    std::string helpText;                              // content of the help text file
+    std::vector<HelpProperty> properties; // in the target's order
+    std::vector<HelpEntry> commands;      // the command file's entries, first of each key
+    std::string helpText;                 // content of the help text file
 };
 
 class AnalysisData {
@@ -57,8 +48,11 @@ public:
     std::map<std::string, std::vector<Occurrence>> occurrences; // path -> by line and column
     // The compiler's tables and which symbol each record became.
     SymbolTables tables;
+    std::vector<std::string> variableNames; // every variable record's name once, sorted
     std::vector<int> variableSymbol, processSymbol, subSymbol, functionSymbol, labelSymbol;
     std::shared_ptr<const TargetWords> words;
+    bool systemAccess = false; // the project may use system properties
+    mutable std::mutex lookup;  // the tables' lookups use a buffer of theirs
 };
 
 } // namespace langservice

@@ -90,7 +90,8 @@ struct CompletionItem {
     std::string insertText;    // what completion writes
     CompletionKind kind = CompletionKind::Keyword;
     std::string detail;        // the type: "NUMERIC", "STRING", "numeric, read only", "SUB (2 parameters)"
-    std::string documentation; // the help text, as the instant help pane shows it
+    std::string documentation; // the help text as plain text
+    std::string documentationHtml; // the same as the help files write it (HTML), where it comes from them
     int symbol = -1;           // the project's name: its Symbol id
 };
 
@@ -101,7 +102,8 @@ struct Completion {
 };
 
 struct Hover {
-    std::string text; // help text or the declaration of the project's name
+    std::string text; // help text or the declaration of the project's name, plain text
+    std::string html; // the help files' HTML, where the text comes from them
     Location range;   // the word hovered
 };
 
@@ -194,6 +196,9 @@ private:
 // The project file in the source's folder that lists it among its sources;
 // empty when none does.
 std::string ProjectOwning(const std::string &SourcePath);
+
+// Help text of the help files (HTML) as plain text: tags dropped, line breaks kept.
+std::string PlainText(const std::string &Html);
 
 // A path as the service keys files: absolute, "/" between folders, "." and ".." resolved.
 std::string NormalPath(const std::string &Path);
