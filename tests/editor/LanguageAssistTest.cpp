@@ -96,7 +96,8 @@ TEST_F(LanguageAssistTest, TypingABrokenLineUnderlinesItAndListsTheError)
     EXPECT_FALSE(Underlined(9, 8));
     ASSERT_EQ(status.size(), 2u);
     EXPECT_EQ(status[0], "Checked while typing: 1 error.");
-    EXPECT_EQ(status[1].substr(0, 13), "Line:  0010, ") << status[1];
+    EXPECT_EQ(status[1], "Line:  0010,  Error:  1021  -  The program line's syntax is invalid for this keyword.  -  "
+                         "Source: main.src");
     EXPECT_NE(status[1].find("Source: main.src"), std::string::npos) << status[1];
     // Nothing was written: the file on disk is the sample's.
     EXPECT_EQ(fx.Read(fx.File("main.src")),
@@ -163,6 +164,8 @@ TEST_F(LanguageAssistTest, CompletionAfterAHardwareObjectInsertsTheProperty)
     // A new line in TICK's body: "MEASURE." offers the object's properties.
     window->ChooseFile(1);
     WaitForCheck();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     Editor()->setCursorPosition(2, 0);
     Editor()->setFocus();
     QTest::keyClicks(Editor(), "    MEASURE.");
@@ -171,14 +174,18 @@ TEST_F(LanguageAssistTest, CompletionAfterAHardwareObjectInsertsTheProperty)
     QTest::keyClick(Editor(), Qt::Key_Return);
     EXPECT_EQ(Editor()->text(2).toStdString().substr(0, 18), "    MEASURE.SOURCE");
 
-    // Ctrl+Space on a partly typed name of the project offers it.
-    Editor()->setCursorPosition(3, 0);
-    QTest::keyClicks(Editor(), "    M = ");
-    QTest::keyClicks(Editor(), "S");
+    // Ctrl+Space in the SUB: its parameter is offered, the PROCESS's variables are not.
+    QTest::keyClick(Editor(), Qt::Key_End);
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QTest::keyClicks(Editor(), "M = SEC");
+    QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(Editor()->isListActive()) << "SECS belongs to PROCESS START";
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
     QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
     ASSERT_TRUE(Editor()->isListActive());
     QTest::keyClick(Editor(), Qt::Key_Return);
-    EXPECT_EQ(Editor()->text(3).toStdString().substr(0, 9), "    M = S");
+    EXPECT_EQ(Editor()->text(3).toStdString(), "    M = S\r\n");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "SourceEditor.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -119,6 +121,12 @@ LanguageAssist::LanguageAssist(SourceEditor *Editor, QComboBox *Outline, Hooks C
     editor_->viewport()->installEventFilter(this);
 }
 
+std::string LanguageAssist::Shown() const
+{
+    // A check covers every file of the project: the file shown now is asked about.
+    return langservice::NormalPath(hooks_.ShownFile ? hooks_.ShownFile() : std::string());
+}
+
 void LanguageAssist::TextEdited()
 {
     pause_->start();
@@ -166,7 +174,6 @@ void LanguageAssist::Apply(std::shared_ptr<const langservice::Analysis> Result, 
 {
     running_ = false;
     latest_ = std::move(Result);
-    latestPath_ = langservice::NormalPath(hooks_.ShownFile ? hooks_.ShownFile() : std::string());
     ++applied_;
     Underline();
     FillOutline();
@@ -195,7 +202,7 @@ void LanguageAssist::Underline()
                                  squiggle_);
     if (!latest_)
         return;
-    for (const langservice::Diagnostic &d : latest_->DiagnosticsOf(latestPath_)) {
+    for (const langservice::Diagnostic &d : latest_->DiagnosticsOf(Shown())) {
         const int line = d.where.line - 1;
         if (line < 0 || line >= lines)
             continue;
@@ -215,7 +222,7 @@ void LanguageAssist::FillOutline()
     fillingOutline_ = true;
     outline_->clear();
     if (latest_) {
-        for (const langservice::OutlineEntry &e : latest_->Outline(latestPath_))
+        for (const langservice::OutlineEntry &e : latest_->Outline(Shown()))
             outline_->addItem(QString::fromLatin1(std::string(langservice::KindName(e.kind)) + " " + e.name),
                               e.line);
     }
@@ -243,7 +250,7 @@ std::string LanguageAssist::DiagnosticTextAt(int Line, int Index) const
     if (!latest_)
         return std::string();
     std::string text;
-    for (const langservice::Diagnostic &d : latest_->DiagnosticsOf(latestPath_)) {
+    for (const langservice::Diagnostic &d : latest_->DiagnosticsOf(Shown())) {
         if (d.where.line != Line + 1)
             continue;
         if (d.exactColumns && d.where.endColumn > d.where.column &&
@@ -264,7 +271,7 @@ void LanguageAssist::Hover(int Position, int X, int Y)
     editor_->lineIndexFromPosition(Position, &line, &index);
     std::string text = DiagnosticTextAt(line, index);
     if (text.empty() && latest_) {
-        if (const auto hover = latest_->HoverAt(latestPath_, line + 1, index, LineText8(editor_, line)))
+        if (const auto hover = latest_->HoverAt(Shown(), line + 1, index, LineText8(editor_, line)))
             text = hover->text;
     }
     if (text.empty())
@@ -278,7 +285,7 @@ void LanguageAssist::GoToDefinition()
         return;
     int line = 0, index = 0;
     editor_->getCursorPosition(&line, &index);
-    const auto where = latest_->DefinitionAt(latestPath_, line + 1, index);
+    const auto where = latest_->DefinitionAt(Shown(), line + 1, index);
     if (!where) {
         if (hooks_.Say)
             hooks_.Say("No definition found at the caret.");
@@ -294,7 +301,7 @@ void LanguageAssist::FindReferences()
         return;
     int line = 0, index = 0;
     editor_->getCursorPosition(&line, &index);
-    const langservice::Symbol *symbol = latest_->SymbolAt(latestPath_, line + 1, index);
+    const langservice::Symbol *symbol = latest_->SymbolAt(Shown(), line + 1, index);
     if (!symbol) {
         if (hooks_.Say)
             hooks_.Say("No name of the project at the caret.");
@@ -302,7 +309,7 @@ void LanguageAssist::FindReferences()
     }
     if (hooks_.ShowPlaces)
         hooks_.ShowPlaces(symbol->spelling.empty() ? symbol->name : symbol->spelling,
-                          latest_->ReferencesAt(latestPath_, line + 1, index, true));
+                          latest_->ReferencesAt(Shown(), line + 1, index, true));
 }
 
 void LanguageAssist::Complete(bool AfterDot)
@@ -311,7 +318,7 @@ void LanguageAssist::Complete(bool AfterDot)
         return;
     int line = 0, index = 0;
     editor_->getCursorPosition(&line, &index);
-    langservice::Completion list = latest_->CompleteAt(latestPath_, line + 1, index, LineText8(editor_, line));
+    langservice::Completion list = latest_->CompleteAt(Shown(), line + 1, index, LineText8(editor_, line));
     if (AfterDot && !list.afterObject)
         return;
     ShowCompletion(list, line);
@@ -332,6 +339,12 @@ void LanguageAssist::ShowCompletion(const langservice::Completion &List, int Lin
         if (StartsWithText(item.label, typed))
             labels << QString::fromLatin1(item.label);
     if (labels.isEmpty())
+        return;
+    // The list opens at the caret; off every screen it cannot be placed.
+    const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const QPoint caret(static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                       static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
+    if (!editor_->isVisible() || !QGuiApplication::screenAt(editor_->viewport()->mapToGlobal(caret)))
         return;
     editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1);
     editor_->showUserList(CompletionListId, labels);

@@ -59,6 +59,7 @@ class LanguageAssist : public QObject
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
   private:
+    std::string Shown() const;
     void StartCheck();
     void Apply(std::shared_ptr<const langservice::Analysis> Result, bool FromTyping);
     void Underline();
@@ -76,7 +77,6 @@ class LanguageAssist : public QObject
     QTimer *pause_;
     int squiggle_ = 0;
     std::shared_ptr<const langservice::Analysis> latest_;
-    std::string latestPath_;
     int applied_ = 0;
     bool running_ = false;
     bool again_ = false;     // edited while a check ran

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -176,13 +177,18 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
             main->SetStatusTexts(text, "*");
     };
     assist_ = new LanguageAssist(rtbSource_, cmbOutline_, std::move(calls), this);
-    if (!frmFindResults::ShowAt)
-        frmFindResults::ShowAt = [](const std::string &path, int line, int column, int endColumn) {
-            if (!SourceWindow())
-                OpenSourceWindow();
-            if (frmSource *source = SourceWindow())
-                source->ShowAt(path, line, column, endColumn);
-        };
+    // The find results show their places here; once this window is closed,
+    // in the source window opened anew.
+    frmFindResults::ShowAt = [self = QPointer<frmSource>(this)](const std::string &path, int line, int column,
+                                                                int endColumn) {
+        frmSource *source = self ? self.data() : SourceWindow();
+        if (!source) {
+            OpenSourceWindow();
+            source = SourceWindow();
+        }
+        if (source)
+            source->ShowAt(path, line, column, endColumn);
+    };
 
     connect(rtbSource_, &QsciScintilla::textChanged, this, [this] {
         if (loading_)
