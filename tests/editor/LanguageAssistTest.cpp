@@ -186,6 +186,15 @@ TEST_F(LanguageAssistTest, CompletionAfterAHardwareObjectInsertsTheProperty)
     ASSERT_TRUE(Editor()->isListActive());
     QTest::keyClick(Editor(), Qt::Key_Return);
     EXPECT_EQ(Editor()->text(3).toStdString(), "    M = S\r\n");
+    // The word typed before Ctrl+Space and after it both narrow the list;
+    // the choice replaces the word.
+    QTest::keyClicks(Editor(), " + I");
+    QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(Editor()->isListActive());
+    QTest::keyClicks(Editor(), "n");
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_EQ(Editor()->text(3).toStdString(), "    M = S + INT\r\n");
+    EXPECT_EQ(Editor()->lines(), 12) << "Return chose; it made no new line";
 }
 
 } // namespace

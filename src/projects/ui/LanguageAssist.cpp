@@ -22,7 +22,6 @@
 namespace
 {
 
-constexpr int CompletionListId = 28;
 constexpr int HoverDwellMs = 400;
 
 // One service for the program: it keeps what it has read of the language
@@ -95,15 +94,8 @@ LanguageAssist::LanguageAssist(SourceEditor *Editor, QComboBox *Outline, Hooks C
         if (c == '.')
             Complete(true);
     });
-    connect(editor_, &QsciScintilla::userListActivated, this, [this](int id, const QString &label) {
-        if (id == CompletionListId)
-            CompletionChosen(label);
-    });
     connect(editor_, &QsciScintillaBase::SCN_AUTOCSELECTIONCHANGE, this,
-            [this](const char *label, int id, int) {
-                if (id == CompletionListId)
-                    CompletionHighlighted(label);
-            });
+            [this](const char *label, int, int) { CompletionHighlighted(label); });
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int) { FollowCaret(line + 1); });
 
     outline_->setObjectName("cmbOutline");
@@ -332,13 +324,13 @@ void LanguageAssist::ShowCompletion(const langservice::Completion &List, int Lin
     const int from = std::clamp(List.replaceFrom, 0, index);
     const std::string typed = lineText.substr(static_cast<size_t>(from), static_cast<size_t>(index - from));
     completion_ = List;
-    completion_.replaceFrom = from;
-    completionLine_ = Line;
-    QStringList labels;
-    for (const langservice::CompletionItem &item : List.items)
-        if (StartsWithText(item.label, typed))
-            labels << QString::fromLatin1(item.label);
-    if (labels.isEmpty())
+    QStringList words;
+    for (const langservice::CompletionItem &item : List.items) {
+        const std::string &word = item.insertText.empty() ? item.label : item.insertText;
+        if (StartsWithText(word, typed) && !words.contains(QString::fromLatin1(word)))
+            words << QString::fromLatin1(word);
+    }
+    if (words.isEmpty())
         return;
     // The list opens at the caret; off every screen it cannot be placed.
     const long position = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
@@ -346,37 +338,23 @@ void LanguageAssist::ShowCompletion(const langservice::Completion &List, int Lin
                        static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
     if (!editor_->isVisible() || !QGuiApplication::screenAt(editor_->viewport()->mapToGlobal(caret)))
         return;
+    // The word typed so far stays part of the match as typing goes on, and
+    // the chosen entry replaces it; the list hides when nothing matches.
     editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETIGNORECASE, 1);
-    editor_->showUserList(CompletionListId, labels);
-}
-
-void LanguageAssist::CompletionChosen(const QString &Label)
-{
-    const std::string label = Label.toLatin1().toStdString();
-    const auto item = std::find_if(completion_.items.begin(), completion_.items.end(),
-                                   [&](const langservice::CompletionItem &i) { return i.label == label; });
-    if (item == completion_.items.end())
-        return;
-    int line = 0, index = 0;
-    editor_->getCursorPosition(&line, &index);
-    if (line != completionLine_)
-        return;
-    // The word typed so far (and what follows it of the same word) is replaced.
-    const std::string text = LineText8(editor_, line);
-    int to = index;
-    while (to < static_cast<int>(text.size()) &&
-           (std::isalnum(static_cast<unsigned char>(text[static_cast<size_t>(to)])) || text[static_cast<size_t>(to)] == '_'))
-        ++to;
-    editor_->setSelection(line, completion_.replaceFrom, line, to);
-    editor_->replaceSelectedText(QString::fromLatin1(item->insertText.empty() ? item->label : item->insertText));
-    QToolTip::hideText();
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETORDER, 1); // sorted by the editor
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETAUTOHIDE, 1);
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
+    const QByteArray list = words.join('\n').toLatin1();
+    editor_->SendScintilla(QsciScintillaBase::SCI_AUTOCSHOW, static_cast<unsigned long>(index - from), list.constData());
 }
 
 void LanguageAssist::CompletionHighlighted(const char *Label)
 {
     const std::string label = Label ? Label : "";
     const auto item = std::find_if(completion_.items.begin(), completion_.items.end(),
-                                   [&](const langservice::CompletionItem &i) { return i.label == label; });
+                                   [&](const langservice::CompletionItem &i) {
+                                       return (i.insertText.empty() ? i.label : i.insertText) == label;
+                                   });
     if (item == completion_.items.end())
         return;
     std::string text = item->label;

@@ -68,7 +68,6 @@ class LanguageAssist : public QObject
     void Hover(int Position, int X, int Y);
     std::string DiagnosticTextAt(int Line, int Index) const;
     void ShowCompletion(const langservice::Completion &List, int Line);
-    void CompletionChosen(const QString &Label);
     void CompletionHighlighted(const char *Label);
 
     SourceEditor *editor_;
@@ -83,5 +82,4 @@ class LanguageAssist : public QObject
     bool fromTyping_ = false; // the check asked for was started by an edit
     bool fillingOutline_ = false;
     langservice::Completion completion_;
-    int completionLine_ = 0;
 };
