@@ -10,6 +10,7 @@
 #include "frmFind.h"
 #include "frmPrint.h"
 #include "frmProject.h"
+#include "LanguageAssist.h"
 #include "frmSource.h"
 
 #include <QApplication>
@@ -42,6 +43,14 @@ int main(int argc, char **argv)
         for (int i = 0; i < lines; ++i)
             out << "    TONEA.FREQ = " << i << " + ABS(X) ' line " << i << "\r\n";
     }
+    // A project file, so that the language service checks the project while keys are typed.
+    std::ofstream(dir.path().toStdString() + "/bench.prj", std::ios::binary)
+        << "[GENERAL]\r\nName=bench\r\nTitle=Keystrokes\r\nProgramNumber= 1\r\n\r\n[SOURCE]\r\nNumber= 1\r\n"
+           "Source1=big.src\r\n\r\n[SYMBOL]\r\nNumber= 0\r\n\r\n[LIBRARY]\r\nNumber= 0\r\n\r\n[OPTIONS]\r\n"
+           "Target=MV-31\r\nVersion=4.10\r\nDebug=-1\r\nStartVTP=1\r\nStartProcess=Start\r\nMaxErrorCount=20\r\n";
+    // CHECK_EVERY=N starts a check of the project every N keys (0: none);
+    // typing without pauses would otherwise never start one.
+    const int checkEvery = std::getenv("CHECK_EVERY") ? std::atoi(std::getenv("CHECK_EVERY")) : 25;
     clsHAL hal;
     hal.SetDeviceFile(std::string(MV_BIN_DIR) + "/targets/mv31v4_hal.dat");
 
@@ -68,14 +77,23 @@ int main(int argc, char **argv)
     const char *typed = "IF TONEA.FREQ > 10 THEN\r";
     // Wall time per key, and the processor time the program spent on it
     // (the second is not inflated when other programs share the machine).
-    std::vector<double> times, cpuTimes;
+    std::vector<double> times, cpuTimes, threadTimes;
+    // Processor time of the GUI thread alone (background checks run on others).
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
     times.reserve(static_cast<size_t>(keys));
     cpuTimes.reserve(static_cast<size_t>(keys));
     for (int i = 0; i < keys; ++i) {
         const char c = typed[i % 24];
         const std::clock_t cpu = std::clock();
+        const double thread = threadMs();
         QElapsedTimer t;
         t.start();
+        if (checkEvery > 0 && i % checkEvery == 0)
+            window.Assist()->FileShown();
         if (c == '\r')
             QTest::keyClick(editor, Qt::Key_Return);
         else
@@ -85,8 +103,10 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         times.push_back(t.nsecsElapsed() / 1e6);
         cpuTimes.push_back(static_cast<double>(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
+        threadTimes.push_back(threadMs() - thread);
     }
-    std::printf("lines %d, keys %d, open %.1f ms\n", lines, keys, openMs);
+    std::printf("lines %d, keys %d, open %.1f ms, background checks applied %d\n", lines, keys, openMs,
+                window.Assist()->ChecksApplied());
     auto report = [keys](const char *What, const std::vector<double> &Times) {
         std::vector<double> sorted = Times;
         std::sort(sorted.begin(), sorted.end());
@@ -99,6 +119,7 @@ int main(int argc, char **argv)
     };
     report("wall", times);
     report("cpu ", cpuTimes);
+    report("gui thread cpu", threadTimes);
     // EDITOR_GRAB=prefix saves pictures of the window with and without the help pane.
     if (const char *grab = std::getenv("EDITOR_GRAB")) {
         editor->setCursorPosition(lines / 2 + 3, 10);

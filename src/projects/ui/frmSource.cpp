@@ -1,7 +1,9 @@
 #include "frmSource.h"
 
 #include "INIdata.h"
+#include "EditorWindows.h"
 #include "InstantHelp.h"
+#include "LanguageAssist.h"
 #include "MiscStuff.h"
 #include "ProgramFolder.h"
 #include "ProjectPrompts.h"
@@ -10,6 +12,7 @@
 #include "ShellWindow.h"
 #include "SourceEditor.h"
 #include "TextSearch.h"
+#include "frmFindResults.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -89,6 +93,9 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     cmbSource_->setObjectName("cmbSource");
     cmbSource_->setMinimumContentsLength(30);
     cmbSource_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbOutline_ = new QComboBox(this);
+    cmbOutline_->setMinimumContentsLength(18);
+    cmbOutline_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     chkHelp_ = new QCheckBox("Instant Help", this);
     chkHelp_->setObjectName("chkHelp");
 
@@ -127,6 +134,7 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
     auto *top = new QHBoxLayout;
     top->addWidget(label);
     top->addWidget(cmbSource_, 1);
+    top->addWidget(cmbOutline_);
     top->addSpacing(12);
     top->addWidget(chkHelp_);
     auto *middle = new QHBoxLayout;
@@ -147,9 +155,46 @@ frmSource::frmSource(QWidget *Parent) : QWidget(Parent)
         Shell().InstantHelp = on;
         HelpToggled(on);
     });
+    LanguageAssist::Hooks calls;
+    calls.ProjectFile = [] { return Project().Name.empty() ? std::string() : ProjectFilePath(Project()); };
+    calls.ShownFile = [this] { return ShownFilePath(); };
+    calls.TextUnsaved = [this] { return fileChanged_; };
+    calls.ShowAt = [this](const std::string &path, int line, int column, int endColumn) {
+        ShowAt(path, line, column, endColumn);
+    };
+    calls.StatusLines = [](const std::vector<std::string> &lines) {
+        if (!ProjectHooks().ClearCompilerStatus || !ProjectHooks().AddCompilerStatus)
+            return;
+        ProjectHooks().ClearCompilerStatus();
+        for (const std::string &line : lines)
+            ProjectHooks().AddCompilerStatus(line);
+    };
+    calls.ShowPlaces = [](const std::string &name, const std::vector<langservice::Location> &places) {
+        frmFindResults::Instance().ShowPlaces(name, places);
+    };
+    calls.Say = [](const std::string &text) {
+        if (ShellWindow *main = MainWindow())
+            main->SetStatusTexts(text, "*");
+    };
+    assist_ = new LanguageAssist(rtbSource_, cmbOutline_, std::move(calls), this);
+    // The find results show their places here; once this window is closed,
+    // in the source window opened anew.
+    frmFindResults::ShowAt = [self = QPointer<frmSource>(this)](const std::string &path, int line, int column,
+                                                                int endColumn) {
+        frmSource *source = self ? self.data() : SourceWindow();
+        if (!source) {
+            OpenSourceWindow();
+            source = SourceWindow();
+        }
+        if (source)
+            source->ShowAt(path, line, column, endColumn);
+    };
+
     connect(rtbSource_, &QsciScintilla::textChanged, this, [this] {
-        if (!loading_)
-            SetFileChanged(true);
+        if (loading_)
+            return;
+        SetFileChanged(true);
+        assist_->TextEdited();
     });
     connect(rtbSource_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int index) {
         ShowLine(line + 1);
@@ -204,6 +249,36 @@ std::string frmSource::CurrentEntryText() const
     if (files_.empty())
         return cmbSource_->currentText().toLatin1().toStdString();
     return files_[static_cast<size_t>(current_)].Display;
+}
+
+std::string frmSource::ShownFilePath() const
+{
+    if (files_.empty() || current_ < 0 || static_cast<size_t>(current_) >= files_.size())
+        return std::string();
+    const SourceFileEntry &e = files_[static_cast<size_t>(current_)];
+    if (!e.IsLibrary && static_cast<size_t>(current_) < Project().Sources.size())
+        return FolderFile(Project().Path, Project().Sources[static_cast<size_t>(current_)]);
+    return e.Path;
+}
+
+void frmSource::ShowAt(const std::string &Path, int Line, int Column, int EndColumn)
+{
+    const std::string wanted = langservice::NormalPath(Path);
+    std::string name = FileOnly(Path); // a library source
+    for (const std::string &source : Project().Sources)
+        if (langservice::NormalPath(FolderFile(Project().Path, source)) == wanted)
+            name = source;
+    if (langservice::NormalPath(ShownFilePath()) != wanted)
+        SelectSourceLine(Line, name);
+    if (langservice::NormalPath(ShownFilePath()) != wanted || Line < 1 || Line > rtbSource_->lines())
+        return;
+    if (EndColumn > Column)
+        rtbSource_->setSelection(Line - 1, Column, Line - 1, EndColumn);
+    else
+        rtbSource_->setCursorPosition(Line - 1, Column);
+    rtbSource_->ensureLineVisible(Line - 1);
+    ShowLine(Line);
+    rtbSource_->setFocus();
 }
 
 QString frmSource::LineText() const
@@ -292,6 +367,7 @@ void frmSource::LoadFile(int Index)
     SetFileChanged(false);
     MarkErrors(errors_);
     ShowLine(1);
+    assist_->FileShown();
 }
 
 std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)

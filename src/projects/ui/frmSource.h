@@ -8,6 +8,7 @@
 #include <vector>
 
 class InstantHelp;
+class LanguageAssist;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -59,6 +60,12 @@ class frmSource : public QWidget
     InstantHelp *Help() const { return help_; }
     // The shown file's list entry.
     std::string CurrentEntryText() const;
+    // Full path of the shown file; empty when none.
+    std::string ShownFilePath() const;
+    // Shows the source at Path (a project or library source) at Line (from 1)
+    // with columns [Column, EndColumn) selected.
+    void ShowAt(const std::string &Path, int Line, int Column, int EndColumn);
+    LanguageAssist *Assist() const { return assist_; }
     QString LineText() const;
 
     // Hooks of the main window: focus of the text, the Edit menu as pop-up,
@@ -84,6 +91,8 @@ class frmSource : public QWidget
     int AddLibrarySourceEntry(const std::string &SourceFile);
 
     QComboBox *cmbSource_;
+    QComboBox *cmbOutline_;
+    LanguageAssist *assist_;
     SourceEditor *rtbSource_;
     QStatusBar *sbInfo_;
     QLabel *lineLabel_;
