@@ -22,7 +22,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // One unit of 46 lines: a function, a sub and a process with nested blocks.
 std::string Unit(int k)
@@ -58,7 +59,10 @@ std::string Unit(int k)
 constexpr int kLinesPerUnit = 46;
 constexpr int kLinesPerFile = 2000;
 
-void Write(const fs::path &Path, const std::string &Text) { std::ofstream(Path, std::ios::binary) << Text; }
+void Write(const fs::path &Path, const std::string &Text)
+{
+    std::ofstream(Path, std::ios::binary) << Text;
+}
 
 struct Generated {
     std::string project, targets, firstFile, firstText;
@@ -98,7 +102,8 @@ Generated Generate(const fs::path &Dir, long Lines)
     }
     std::string prj = "[GENERAL]\r\nName=bench\r\nPath=" + Dir.generic_string() +
                       "\r\n[OPTIONS]\r\nTarget=BENCH\r\nVersion=1\r\nDebug=YES\r\nStartProcess=P1\r\n"
-                      "[SOURCE]\r\nNumber=" + std::to_string(files.size()) + "\r\n";
+                      "[SOURCE]\r\nNumber=" +
+                      std::to_string(files.size()) + "\r\n";
     for (size_t i = 0; i < files.size(); ++i)
         prj += "Source" + std::to_string(i + 1) + "=" + files[i] + "\r\n";
     Write(Dir / "bench.prj", prj);
@@ -107,14 +112,19 @@ Generated Generate(const fs::path &Dir, long Lines)
     return g;
 }
 
-double Ms(std::chrono::steady_clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+double Ms(std::chrono::steady_clock::duration D)
+{
+    return std::chrono::duration<double, std::milli>(D).count();
+}
 
 void Report(const char *What, std::vector<double> Times, const std::string &Note)
 {
     std::sort(Times.begin(), Times.end());
-    auto at = [&](double q) { return Times[std::min(Times.size() - 1, static_cast<size_t>(q * Times.size()))]; };
-    std::printf("%-34s %6zu runs  median %8.2f ms  p95 %8.2f ms  max %8.2f ms  %s\n", What, Times.size(), at(0.5),
-                at(0.95), Times.back(), Note.c_str());
+    auto at = [&](double q) {
+        return Times[std::min(Times.size() - 1, static_cast<size_t>(q * Times.size()))];
+    };
+    std::printf("%-34s %6zu runs  median %8.2f ms  p95 %8.2f ms  max %8.2f ms  %s\n", What, Times.size(),
+                at(0.5), at(0.95), Times.back(), Note.c_str());
 }
 
 // Wall times of Runs runs of Body; their CPU times (one core, whatever else runs) into Cpu.
@@ -155,13 +165,17 @@ int main(int argc, char **argv)
     const size_t lineStart = g.firstText.find("  T1 = A * 2 + LEN(B)");
     std::string diagnostics;
     std::vector<double> cpu;
-    auto checks = Time(30, [&](int i) {
-        std::string text = g.firstText;
-        text.replace(lineStart, 21, i % 2 ? "  T1 = A * 3 + NOPE" : "  T1 = A * " + std::to_string(i) + " + 1");
-        request.openTexts = {{g.firstFile, std::move(text)}};
-        analysis = service.Check(request);
-        diagnostics = std::to_string(analysis->Diagnostics().size());
-    }, &cpu);
+    auto checks = Time(
+        30,
+        [&](int i) {
+            std::string text = g.firstText;
+            text.replace(lineStart, 21,
+                         i % 2 ? "  T1 = A * 3 + NOPE" : "  T1 = A * " + std::to_string(i) + " + 1");
+            request.openTexts = {{g.firstFile, std::move(text)}};
+            analysis = service.Check(request);
+            diagnostics = std::to_string(analysis->Diagnostics().size());
+        },
+        &cpu);
     Report("check with an edited buffer", checks, "(diagnostics of the last: " + diagnostics + ")");
     Report("  the same, CPU time", cpu, "");
 
@@ -169,7 +183,10 @@ int main(int argc, char **argv)
     size_t items = 0;
     auto completions = [&](const char *What, int Column, const std::string &Line) {
         std::vector<double> cpu;
-        auto times = Time(200, [&](int) { items = analysis->CompleteAt(g.firstFile, inProcess, Column, Line).items.size(); }, &cpu);
+        auto times = Time(
+            200,
+            [&](int) { items = analysis->CompleteAt(g.firstFile, inProcess, Column, Line).items.size(); },
+            &cpu);
         Report(What, times, "(" + std::to_string(items) + " items)");
         Report("  the same, CPU time", cpu, "");
     };

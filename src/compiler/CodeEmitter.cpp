@@ -124,21 +124,21 @@ void ResolveFixups(Compiler &C)
 {
     for (size_t n = 0; n < C.fixups.size(); ++n) {
         const Fixup &f = C.fixups[n];
-        int64_t address;
-        auto found = [&](NameTable table, int index) {
-            if (C.hooks)
-                C.hooks->JumpResolved(C, n, table, index);
-        };
-        if (int l = C.symbols.FindLabel(f.target, f.scope); l >= 0)
-            address = C.symbols.labels[l].address, found(NameTable::Label, l);
-        else if (int s = C.symbols.FindSub(f.target); s >= 0)
-            address = C.symbols.subs[s].entry, found(NameTable::Sub, s);
-        else if (int fn = C.symbols.FindFunction(f.target); fn >= 0)
-            address = C.symbols.functions[fn].entry, found(NameTable::Function, fn);
-        else {
+        NameTable table = NameTable::Label;
+        int index = C.symbols.FindLabel(f.target, f.scope);
+        if (index < 0 && (index = C.symbols.FindSub(f.target)) >= 0)
+            table = NameTable::Sub;
+        else if (index < 0 && (index = C.symbols.FindFunction(f.target)) >= 0)
+            table = NameTable::Function;
+        if (index < 0) {
             ReportError(C, 1064, f.target + " [" + f.scope + "]");
             continue;
         }
+        if (C.hooks)
+            C.hooks->JumpResolved(C, n, table, index);
+        const int64_t address = table == NameTable::Label ? C.symbols.labels[index].address
+                                : table == NameTable::Sub ? C.symbols.subs[index].entry
+                                                          : C.symbols.functions[index].entry;
         if (address > 99999) {
             // Five digits cannot hold the address: the code is too large for jumps.
             ReportError(C, 1030);

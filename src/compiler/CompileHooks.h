@@ -18,8 +18,9 @@ struct ErrorSpot {
 // every error. The language service implements it; a normal compilation has
 // none. Positions are the reader's: C.reader.currentPath, C.reader.lineNumber
 // and the token columns of C.reader.stmt.
-class CompileHooks {
-public:
+class CompileHooks
+{
+  public:
     virtual ~CompileHooks() = default;
     // Record Index of Table was added, its name at token Token of the statement.
     virtual void Declared(const Compiler &C, NameTable Table, int Index, int Token) = 0;

@@ -30,11 +30,16 @@ std::string ProgramFolder()
     return programFolder;
 }
 
+// The program folder, "." when none is set.
+std::string ReadingFolder()
+{
+    std::string folder = ProgramFolder();
+    return folder.empty() ? std::string(".") : folder;
+}
+
 std::string DefaultTargetFolder()
 {
-    std::string base = ProgramFolder();
-    if (base.empty())
-        base = ".";
+    const std::string base = ReadingFolder();
     std::error_code ec;
     if (!std::filesystem::is_directory(base + "/targets", ec) && std::filesystem::is_directory(base + "/Targets", ec))
         return base + "/Targets/";
@@ -67,12 +72,6 @@ int64_t SourceSizes(Compiler &C)
         total += static_cast<int64_t>(std::filesystem::file_size(path, ec));
     }
     return total;
-}
-
-std::string ReadingFolder()
-{
-    std::string folder = ProgramFolder();
-    return folder.empty() ? "." : folder;
 }
 
 // The project data as far as it reads; the folder and name come before anything that can fail.

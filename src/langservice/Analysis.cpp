@@ -6,19 +6,35 @@
 #include <algorithm>
 #include <set>
 
-namespace langservice {
+namespace langservice
+{
 
 Analysis::Analysis(std::shared_ptr<const AnalysisData> Data) : data_(std::move(Data)) {}
 
-const std::string &Analysis::ProjectFile() const { return data_->projectFile; }
-const std::vector<std::string> &Analysis::Sources() const { return data_->sources; }
+const std::string &Analysis::ProjectFile() const
+{
+    return data_->projectFile;
+}
+const std::vector<std::string> &Analysis::Sources() const
+{
+    return data_->sources;
+}
 bool Analysis::IsLibrarySource(const std::string &Path) const
 {
     return data_->librarySources.count(NormalPath(Path)) > 0;
 }
-int Analysis::ErrorCount() const { return data_->errorCount; }
-const std::vector<Diagnostic> &Analysis::Diagnostics() const { return data_->diagnostics; }
-const std::vector<Symbol> &Analysis::Symbols() const { return data_->symbols; }
+int Analysis::ErrorCount() const
+{
+    return data_->errorCount;
+}
+const std::vector<Diagnostic> &Analysis::Diagnostics() const
+{
+    return data_->diagnostics;
+}
+const std::vector<Symbol> &Analysis::Symbols() const
+{
+    return data_->symbols;
+}
 
 std::vector<Diagnostic> Analysis::DiagnosticsOf(const std::string &Path) const
 {
@@ -68,7 +84,8 @@ std::vector<Location> Analysis::ReferencesAt(const std::string &Path, int Line, 
     return out;
 }
 
-namespace {
+namespace
+{
 bool IsRoutine(SymbolKind Kind)
 {
     return Kind == SymbolKind::Process || Kind == SymbolKind::Sub || Kind == SymbolKind::Function;

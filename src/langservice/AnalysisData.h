@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace langservice {
+namespace langservice
+{
 
 // A place where a name stands in a source: its declaration or a use.
 struct Occurrence {
@@ -35,8 +36,9 @@ struct TargetWords {
     std::string helpText;                 // content of the help text file
 };
 
-class AnalysisData {
-public:
+class AnalysisData
+{
+  public:
     std::string projectFile;
     std::vector<std::string> sources;
     std::set<std::string> librarySources;
@@ -52,7 +54,7 @@ public:
     std::vector<int> variableSymbol, processSymbol, subSymbol, functionSymbol, labelSymbol;
     std::shared_ptr<const TargetWords> words;
     bool systemAccess = false; // the project may use system properties
-    mutable std::mutex lookup;  // the tables' lookups use a buffer of theirs
+    mutable std::mutex lookup; // the tables' lookups use a buffer of theirs
 };
 
 } // namespace langservice

@@ -5,19 +5,27 @@
 
 #include <algorithm>
 
-namespace langservice {
+namespace langservice
+{
 
-namespace {
+namespace
+{
 
 SymbolKind VariableKind(char Kind)
 {
     switch (Kind) {
-    case 'C': return SymbolKind::Constant;
-    case 'G': return SymbolKind::Global;
-    case 'E': return SymbolKind::Export;
-    case 'I': return SymbolKind::Import;
-    case 'Y': return SymbolKind::Parameter;
-    default: return SymbolKind::Local;
+    case 'C':
+        return SymbolKind::Constant;
+    case 'G':
+        return SymbolKind::Global;
+    case 'E':
+        return SymbolKind::Export;
+    case 'I':
+        return SymbolKind::Import;
+    case 'Y':
+        return SymbolKind::Parameter;
+    default:
+        return SymbolKind::Local;
     }
 }
 
@@ -94,11 +102,16 @@ bool CheckRecorder::TokenSite(const Compiler &C, int Token, Site &Out)
 std::vector<int> &CheckRecorder::SymbolsOf(NameTable Table)
 {
     switch (Table) {
-    case NameTable::Variable: return data_.variableSymbol;
-    case NameTable::Process: return data_.processSymbol;
-    case NameTable::Sub: return data_.subSymbol;
-    case NameTable::Function: return data_.functionSymbol;
-    case NameTable::Label: break;
+    case NameTable::Variable:
+        return data_.variableSymbol;
+    case NameTable::Process:
+        return data_.processSymbol;
+    case NameTable::Sub:
+        return data_.subSymbol;
+    case NameTable::Function:
+        return data_.functionSymbol;
+    case NameTable::Label:
+        break;
     }
     return data_.labelSymbol;
 }
@@ -150,9 +163,15 @@ void CheckRecorder::Declared(const Compiler &C, NameTable Table, int Index, int 
             s.container = data_.symbols[openRoutine_].spelling;
         break;
     }
-    case NameTable::Process: s.kind = SymbolKind::Process; break;
-    case NameTable::Sub: s.kind = SymbolKind::Sub; break;
-    case NameTable::Function: s.kind = SymbolKind::Function; break;
+    case NameTable::Process:
+        s.kind = SymbolKind::Process;
+        break;
+    case NameTable::Sub:
+        s.kind = SymbolKind::Sub;
+        break;
+    case NameTable::Function:
+        s.kind = SymbolKind::Function;
+        break;
     case NameTable::Label:
         s.kind = SymbolKind::Label;
         s.container = RoutineSpelling(C);
@@ -303,7 +322,8 @@ void CheckRecorder::Finish(const Compiler &C)
         if (d.where.line <= 0)
             continue;
         auto text = data_.texts.find(d.where.path);
-        std::string_view line = text == data_.texts.end() ? std::string_view() : LineOf(text->second, d.where.line);
+        std::string_view line =
+            text == data_.texts.end() ? std::string_view() : LineOf(text->second, d.where.line);
         if (d.where.endColumn == -1 && d.exactColumns) {
             d.where.endColumn = static_cast<int>(line.size());
             continue;

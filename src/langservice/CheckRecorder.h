@@ -8,10 +8,12 @@
 #include <map>
 #include <string>
 
-namespace langservice {
+namespace langservice
+{
 
-class CheckRecorder : public CompileHooks {
-public:
+class CheckRecorder : public CompileHooks
+{
+  public:
     // Normal turns the compiler's paths into the service's.
     CheckRecorder(AnalysisData &Data, std::function<std::string(const std::string &)> Normal);
 
@@ -29,7 +31,7 @@ public:
     // compiler's tables, the occurrences sorted, whole-line ranges filled in.
     void Finish(const Compiler &C);
 
-private:
+  private:
     struct Site {
         std::string path;
         int line = 0, column = 0, endColumn = 0;
@@ -48,9 +50,9 @@ private:
     const std::pair<const std::string, std::string> *lastPath_ = nullptr;
     std::vector<Occurrence> *lastOccurrences_ = nullptr;
     std::string lastOccurrencesPath_;
-    int openRoutine_ = -1;                     // symbol of the routine the declaration pass is in
-    std::map<size_t, Site> jumps_;             // fix-up -> the name's place
-    std::vector<size_t> openWiths_;            // indices in data_.withs
+    int openRoutine_ = -1;          // symbol of the routine the declaration pass is in
+    std::map<size_t, Site> jumps_;  // fix-up -> the name's place
+    std::vector<size_t> openWiths_; // indices in data_.withs
 };
 
 } // namespace langservice

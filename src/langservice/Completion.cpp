@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <set>
 
-namespace langservice {
+namespace langservice
+{
 
-namespace {
+namespace
+{
 
 bool IsNameChar(char c)
 {
@@ -53,7 +55,10 @@ std::string CrLfToLf(std::string Text)
     return out;
 }
 
-std::string TypeName(char Type) { return Type == 'S' ? "STRING" : Type == 'N' ? "NUMERIC" : ""; }
+std::string TypeName(char Type)
+{
+    return Type == 'S' ? "STRING" : Type == 'N' ? "NUMERIC" : "";
+}
 
 const char *AccessName(int Access)
 {
@@ -62,7 +67,8 @@ const char *AccessName(int Access)
 
 std::string PropertyDetail(const HelpProperty &p)
 {
-    return std::string(p.IsText ? "STRING" : "NUMERIC") + ", " + AccessName(p.Access) + (p.System ? ", system" : "");
+    return std::string(p.IsText ? "STRING" : "NUMERIC") + ", " + AccessName(p.Access) +
+           (p.System ? ", system" : "");
 }
 
 std::string PropertyHelpText(const HelpProperty &p)
@@ -70,8 +76,8 @@ std::string PropertyHelpText(const HelpProperty &p)
     std::string text;
     if (!p.Meaning.empty())
         text = p.Meaning + (p.Unit.empty() ? "" : " (" + p.Unit + ")") + "\n\n";
-    return text + CrLfToLf(PropertyDescription(p.Object + "." + p.Property, p.IsText, p.Access, p.System, p.MinVal,
-                                               p.MaxVal));
+    return text + CrLfToLf(PropertyDescription(p.Object + "." + p.Property, p.IsText, p.Access, p.System,
+                                               p.MinVal, p.MaxVal));
 }
 
 std::string SymbolDetail(const Symbol &s)
@@ -80,7 +86,8 @@ std::string SymbolDetail(const Symbol &s)
     if (s.dataType && s.kind != SymbolKind::Sub)
         detail += std::string(s.kind == SymbolKind::Function ? " returning " : ", ") + TypeName(s.dataType);
     if (s.kind == SymbolKind::Sub || s.kind == SymbolKind::Function)
-        detail += " (" + std::to_string(s.parameterCount) + (s.parameterCount == 1 ? " parameter)" : " parameters)");
+        detail += " (" + std::to_string(s.parameterCount) +
+                  (s.parameterCount == 1 ? " parameter)" : " parameters)");
     return detail;
 }
 
@@ -98,13 +105,20 @@ std::string SymbolHelp(const Symbol &s)
 CompletionKind KindOf(const Symbol &s)
 {
     switch (s.kind) {
-    case SymbolKind::Constant: return CompletionKind::Constant;
-    case SymbolKind::Parameter: return CompletionKind::Parameter;
-    case SymbolKind::Process: return CompletionKind::Process;
-    case SymbolKind::Sub: return CompletionKind::Sub;
-    case SymbolKind::Function: return CompletionKind::Function;
-    case SymbolKind::Label: return CompletionKind::Label;
-    default: return CompletionKind::Variable;
+    case SymbolKind::Constant:
+        return CompletionKind::Constant;
+    case SymbolKind::Parameter:
+        return CompletionKind::Parameter;
+    case SymbolKind::Process:
+        return CompletionKind::Process;
+    case SymbolKind::Sub:
+        return CompletionKind::Sub;
+    case SymbolKind::Function:
+        return CompletionKind::Function;
+    case SymbolKind::Label:
+        return CompletionKind::Label;
+    default:
+        return CompletionKind::Variable;
     }
 }
 
@@ -182,7 +196,8 @@ std::string PlainText(const std::string &Html)
     return out;
 }
 
-Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column, const std::string &LineText) const
+Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column,
+                                const std::string &LineText) const
 {
     Completion result;
     const int column = std::clamp(Column, 0, static_cast<int>(LineText.size()));
@@ -193,7 +208,8 @@ Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column, c
         --start;
     result.replaceFrom = start;
     result.replaceTo = column;
-    const std::string prefix = UpperText(LineText.substr(static_cast<size_t>(start), static_cast<size_t>(column - start)));
+    const std::string prefix =
+        UpperText(LineText.substr(static_cast<size_t>(start), static_cast<size_t>(column - start)));
     const std::string path = NormalPath(Path);
     const TargetWords *words = data_->words.get();
 
@@ -201,8 +217,8 @@ Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column, c
         int objectStart = start - 1;
         while (objectStart > 0 && IsNameChar(LineText[static_cast<size_t>(objectStart - 1)]))
             --objectStart;
-        std::string object = UpperText(LineText.substr(static_cast<size_t>(objectStart),
-                                                       static_cast<size_t>(start - 1 - objectStart)));
+        std::string object = UpperText(
+            LineText.substr(static_cast<size_t>(objectStart), static_cast<size_t>(start - 1 - objectStart)));
         if (object.empty())
             object = WithObjectAt(*data_, path, Line);
         result.afterObject = true;
@@ -210,8 +226,13 @@ Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column, c
             return result;
         for (const HelpProperty &p : words->properties)
             if (p.Object == object && StartsWithNoCase(p.Property, prefix))
-                result.items.push_back({p.Property, p.Property, CompletionKind::HardwareProperty, PropertyDetail(p),
-                                        PropertyHelpText(p), {}, -1});
+                result.items.push_back({p.Property,
+                                        p.Property,
+                                        CompletionKind::HardwareProperty,
+                                        PropertyDetail(p),
+                                        PropertyHelpText(p),
+                                        {},
+                                        -1});
     } else {
         std::set<std::string> seen;
         for (const Symbol *s : NamesInScope(path, Line))
@@ -222,9 +243,9 @@ Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column, c
             for (const HelpEntry &e : words->commands) {
                 if (!StartsWithNoCase(e.Text, prefix) || !seen.insert(UpperText(e.Text)).second)
                     continue;
-                CompletionKind kind = e.Image == ImageFunction  ? CompletionKind::BuiltinFunction
-                                      : IsOperatorWord(e.Key) ? CompletionKind::Operator
-                                                              : CompletionKind::Keyword;
+                CompletionKind kind = e.Image == ImageFunction ? CompletionKind::BuiltinFunction
+                                      : IsOperatorWord(e.Key)  ? CompletionKind::Operator
+                                                               : CompletionKind::Keyword;
                 std::string html = KeywordHelp(*words, e.Key).value_or(std::string());
                 result.items.push_back({e.Text, InsertText(e), kind,
                                         kind == CompletionKind::BuiltinFunction ? "function" : "keyword",
@@ -246,7 +267,8 @@ Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column, c
     return result;
 }
 
-std::optional<Hover> Analysis::HoverAt(const std::string &Path, int Line, int Column, const std::string &LineText) const
+std::optional<Hover> Analysis::HoverAt(const std::string &Path, int Line, int Column,
+                                       const std::string &LineText) const
 {
     const std::string path = NormalPath(Path);
     const int size = static_cast<int>(LineText.size());
@@ -265,7 +287,8 @@ std::optional<Hover> Analysis::HoverAt(const std::string &Path, int Line, int Co
         hover.text = SymbolHelp(*s);
         return hover;
     }
-    const std::string word = UpperText(LineText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    const std::string word =
+        UpperText(LineText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
     const TargetWords *words = data_->words.get();
     if (!words)
         return std::nullopt;
@@ -275,8 +298,8 @@ std::optional<Hover> Analysis::HoverAt(const std::string &Path, int Line, int Co
         int objectStart = start - 1;
         while (objectStart > 0 && IsNameChar(LineText[static_cast<size_t>(objectStart - 1)]))
             --objectStart;
-        std::string object = UpperText(LineText.substr(static_cast<size_t>(objectStart),
-                                                       static_cast<size_t>(start - 1 - objectStart)));
+        std::string object = UpperText(
+            LineText.substr(static_cast<size_t>(objectStart), static_cast<size_t>(start - 1 - objectStart)));
         if (object.empty())
             object = WithObjectAt(*data_, path, Line);
         for (const HelpProperty &p : words->properties)

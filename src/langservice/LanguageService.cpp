@@ -15,9 +15,11 @@
 
 namespace fs = std::filesystem;
 
-namespace langservice {
+namespace langservice
+{
 
-namespace {
+namespace
+{
 
 std::string Slashed(std::string Path)
 {
@@ -56,10 +58,11 @@ std::vector<HelpProperty> PropertiesOf(const TargetRecord &Target, const std::st
 } // namespace
 
 // Language files and target properties, read once per target and VTP version.
-class LanguageServiceCache {
-public:
-    std::shared_ptr<const TargetWords> Words(const std::string &ProgramFolder, const std::string &TargetFolder,
-                                             const TargetRecord &Target)
+class LanguageServiceCache
+{
+  public:
+    std::shared_ptr<const TargetWords> Words(const std::string &ProgramFolder,
+                                             const std::string &TargetFolder, const TargetRecord &Target)
     {
         std::string key = TargetFolder + '\x01' + Target.halFile + '\x01' + std::to_string(Target.versionNum);
         std::lock_guard<std::mutex> lock(lock_);
@@ -79,7 +82,7 @@ public:
         return slot;
     }
 
-private:
+  private:
     std::mutex lock_;
     std::map<std::string, std::shared_ptr<const TargetWords>> words_;
 };
@@ -87,16 +90,26 @@ private:
 const char *KindName(SymbolKind Kind)
 {
     switch (Kind) {
-    case SymbolKind::Constant: return "CONST";
-    case SymbolKind::Local: return "LOCAL";
-    case SymbolKind::Global: return "GLOBAL";
-    case SymbolKind::Export: return "EXPORT";
-    case SymbolKind::Import: return "IMPORT";
-    case SymbolKind::Parameter: return "parameter";
-    case SymbolKind::Process: return "PROCESS";
-    case SymbolKind::Sub: return "SUB";
-    case SymbolKind::Function: return "FUNCTION";
-    case SymbolKind::Label: return "LABEL";
+    case SymbolKind::Constant:
+        return "CONST";
+    case SymbolKind::Local:
+        return "LOCAL";
+    case SymbolKind::Global:
+        return "GLOBAL";
+    case SymbolKind::Export:
+        return "EXPORT";
+    case SymbolKind::Import:
+        return "IMPORT";
+    case SymbolKind::Parameter:
+        return "parameter";
+    case SymbolKind::Process:
+        return "PROCESS";
+    case SymbolKind::Sub:
+        return "SUB";
+    case SymbolKind::Function:
+        return "FUNCTION";
+    case SymbolKind::Label:
+        return "LABEL";
     }
     return "";
 }
@@ -149,7 +162,8 @@ std::shared_ptr<const Analysis> LanguageService::Check(const CheckRequest &Reque
     const std::string projectFolder = Request.projectFolder.empty()
                                           ? fs::path(data->projectFile).parent_path().generic_string()
                                           : NormalPath(Request.projectFolder);
-    std::string targetFolder = Request.targetFolder.empty() ? InFolder(programFolder_, "targets") : Request.targetFolder;
+    std::string targetFolder =
+        Request.targetFolder.empty() ? InFolder(programFolder_, "targets") : Request.targetFolder;
     targetFolder = Slashed(targetFolder);
     if (targetFolder.back() != '/')
         targetFolder += '/';

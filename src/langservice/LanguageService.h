@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace langservice {
+namespace langservice
+{
 
 struct Location {
     std::string path;  // the source; the project file for errors about it
@@ -53,29 +54,29 @@ const char *KindName(SymbolKind Kind);
 
 // A declared name and every place that refers to it.
 struct Symbol {
-    int id = -1;               // index in Analysis::Symbols()
-    std::string name;          // as the compiler keeps it: upper case, at most 32 characters
-    std::string spelling;      // as written at the declaration
+    int id = -1;          // index in Analysis::Symbols()
+    std::string name;     // as the compiler keeps it: upper case, at most 32 characters
+    std::string spelling; // as written at the declaration
     SymbolKind kind = SymbolKind::Local;
-    char dataType = 0;         // 'N' NUMERIC, 'S' STRING, 0 for PROCESS, SUB, LABEL
-    std::string scope;         // the compiler's scope: "_GLOBAL", a routine's name, or "_" + file name
-    std::string container;     // the routine it is declared in; empty outside any
-    Location declaration;      // the name where it is declared
-    int endLine = 0;           // PROCESS, SUB, FUNCTION: the line of its END (0: none); else the declaration's line
-    int parameterCount = 0;    // SUB, FUNCTION
-    std::string value;         // CONST: the value as written
-    std::string declarationText; // the declaring line, trimmed of blanks and comment
-    bool inLibrary = false;      // declared in one of the project's library sources
+    char dataType = 0;     // 'N' NUMERIC, 'S' STRING, 0 for PROCESS, SUB, LABEL
+    std::string scope;     // the compiler's scope: "_GLOBAL", a routine's name, or "_" + file name
+    std::string container; // the routine it is declared in; empty outside any
+    Location declaration;  // the name where it is declared
+    int endLine = 0; // PROCESS, SUB, FUNCTION: the line of its END (0: none); else the declaration's line
+    int parameterCount = 0;           // SUB, FUNCTION
+    std::string value;                // CONST: the value as written
+    std::string declarationText;      // the declaring line, trimmed of blanks and comment
+    bool inLibrary = false;           // declared in one of the project's library sources
     std::vector<Location> references; // where the name is used (the declaration not included)
 };
 
 // Kinds of completion entries.
 enum class CompletionKind {
-    Keyword,          // statement word of the language
-    BuiltinFunction,  // VAL, STR, LEN, ...
-    Operator,         // AND, OR, BAND, BXOR
-    Variable,         // LOCAL, GLOBAL, EXPORT, IMPORT
-    Constant,         // CONST
+    Keyword,         // statement word of the language
+    BuiltinFunction, // VAL, STR, LEN, ...
+    Operator,        // AND, OR, BAND, BXOR
+    Variable,        // LOCAL, GLOBAL, EXPORT, IMPORT
+    Constant,        // CONST
     Parameter,
     Process,
     Sub,
@@ -86,13 +87,13 @@ enum class CompletionKind {
 };
 
 struct CompletionItem {
-    std::string label;         // what the list shows
-    std::string insertText;    // what completion writes
+    std::string label;      // what the list shows
+    std::string insertText; // what completion writes
     CompletionKind kind = CompletionKind::Keyword;
     std::string detail;        // the type: "NUMERIC", "STRING", "numeric, read only", "SUB (2 parameters)"
     std::string documentation; // the help text as plain text
     std::string documentationHtml; // the same as the help files write it (HTML), where it comes from them
-    int symbol = -1;           // the project's name: its Symbol id
+    int symbol = -1;               // the project's name: its Symbol id
 };
 
 struct Completion {
@@ -110,16 +111,17 @@ struct Hover {
 struct OutlineEntry {
     std::string name; // as written
     SymbolKind kind = SymbolKind::Process;
-    int line = 0;     // the declaration
-    int endLine = 0;  // the END line of a routine; a label's own line
+    int line = 0;    // the declaration
+    int endLine = 0; // the END line of a routine; a label's own line
     int symbol = -1;
 };
 
 class AnalysisData;
 
 // The result of one check: plain data, read-only, safe to share between threads.
-class Analysis {
-public:
+class Analysis
+{
+  public:
     explicit Analysis(std::shared_ptr<const AnalysisData> Data);
 
     const std::string &ProjectFile() const;
@@ -154,11 +156,12 @@ public:
     Completion CompleteAt(const std::string &Path, int Line, int Column, const std::string &LineText) const;
     // Help of a keyword, function or hardware property, or the declaration of
     // a name of the project, for the word at Column of LineText.
-    std::optional<Hover> HoverAt(const std::string &Path, int Line, int Column, const std::string &LineText) const;
+    std::optional<Hover> HoverAt(const std::string &Path, int Line, int Column,
+                                 const std::string &LineText) const;
 
     const AnalysisData &Data() const { return *data_; }
 
-private:
+  private:
     std::shared_ptr<const AnalysisData> data_;
 };
 
@@ -176,8 +179,9 @@ class LanguageServiceCache;
 
 // Checks projects. Check may run on any thread, several at once; it reads the
 // project file, the sources not open and the target data, and writes nothing.
-class LanguageService {
-public:
+class LanguageService
+{
+  public:
     // ProgramFolder: holds the language files ("MVATcmd.dat", ...) and "targets".
     explicit LanguageService(std::string ProgramFolder);
     ~LanguageService();
@@ -188,7 +192,7 @@ public:
 
     const std::string &ProgramFolder() const { return programFolder_; }
 
-private:
+  private:
     std::string programFolder_;
     std::unique_ptr<LanguageServiceCache> cache_;
 };

@@ -7,8 +7,10 @@
 
 #include <thread>
 
-namespace compiler_test {
-namespace {
+namespace compiler_test
+{
+namespace
+{
 
 // A program of Units generated units; Broken adds errors the "C" option goes on after.
 std::string Program(int Units, bool Broken)
@@ -21,9 +23,11 @@ std::string Program(int Units, bool Broken)
         t += "END FUNCTION WITH T" + n + "\n";
         t += "SUB S" + n + "(NUMERIC X)\nLOCAL NUMERIC I" + n + "\n  FOR I" + n + " = 1 TO X\n    G" + n +
              " = G" + n + " + I" + n + "\n  NEXT I" + n + "\nEND SUB\n";
-        t += "PROCESS P" + n + "\nLOCAL NUMERIC M" + n + "\nCONST K" + n + " = 3\n  CALL S" + n + "(K" + n + ")\n";
-        t += "  M" + n + " = F" + n + "(G" + n + ")\n  LABEL L" + n + "\n  IF G" + n + " < 10 THEN\n    GOTO L" + n +
-             "\n  END IF\n  WITH TONEA\n    .FREQ = G" + n + " * 2\n  END WITH\n";
+        t += "PROCESS P" + n + "\nLOCAL NUMERIC M" + n + "\nCONST K" + n + " = 3\n  CALL S" + n + "(K" + n +
+             ")\n";
+        t += "  M" + n + " = F" + n + "(G" + n + ")\n  LABEL L" + n + "\n  IF G" + n +
+             " < 10 THEN\n    GOTO L" + n + "\n  END IF\n  WITH TONEA\n    .FREQ = G" + n +
+             " * 2\n  END WITH\n";
         if (Broken && k % 3 == 0)
             t += "  M" + n + " = 1 + UNKNOWN" + n + "\n  CALL NOSUCH" + n + "\n";
         t += "END PROCESS\n";

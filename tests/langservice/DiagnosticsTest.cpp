@@ -5,8 +5,10 @@
 
 #include <set>
 
-namespace langservice_test {
-namespace {
+namespace langservice_test
+{
+namespace
+{
 
 struct ErrorCase {
     const char *name;
@@ -31,9 +33,14 @@ const ErrorCase kErrorCases[] = {
     {"NextWithoutFor", "    NEXT I\n", 1074, 2, 4, 10},
 };
 
-void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ErrorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class ErrorPositions : public ::testing::TestWithParam<ErrorCase> {};
+class ErrorPositions : public ::testing::TestWithParam<ErrorCase>
+{
+};
 
 TEST_P(ErrorPositions, MatchTheCompilersErrorFileAndNameTheToken)
 {

@@ -14,10 +14,17 @@
 #include <string>
 #include <vector>
 
-namespace langservice_test {
+namespace langservice_test
+{
 
-inline std::string ProgramFolder() { return MV_BIN_DIR; }
-inline std::string LibrarySource() { return std::string(MV_BIN_DIR) + "/lib/tones.src"; }
+inline std::string ProgramFolder()
+{
+    return MV_BIN_DIR;
+}
+inline std::string LibrarySource()
+{
+    return std::string(MV_BIN_DIR) + "/lib/tones.src";
+}
 
 // Text with LF line ends turned into CR LF, as the editor saves it.
 inline std::string CrLf(const std::string &Text)
@@ -31,8 +38,9 @@ inline std::string CrLf(const std::string &Text)
     return out;
 }
 
-class ServiceProject {
-public:
+class ServiceProject
+{
+  public:
     ServiceProject()
     {
         static std::atomic<int> counter{0};
@@ -83,7 +91,8 @@ public:
     std::vector<std::string> CompileErrors() const
     {
         std::string summary;
-        CompileProject(WriteProject(), "C", summary, ProgramFolder() + "/targets/", nullptr, dir_.generic_string());
+        CompileProject(WriteProject(), "C", summary, ProgramFolder() + "/targets/", nullptr,
+                       dir_.generic_string());
         std::string text;
         ReadWholeFile(Path("demo.err"), text);
         std::vector<std::string> lines;
@@ -103,7 +112,7 @@ public:
         return service;
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string options_;
     std::vector<std::string> sources_, libraries_;

@@ -5,8 +5,10 @@
 
 #include <thread>
 
-namespace langservice_test {
-namespace {
+namespace langservice_test
+{
+namespace
+{
 
 TEST(ProjectOwning, TheProjectInTheFolderThatListsTheSource)
 {

@@ -5,38 +5,41 @@
 
 #include <algorithm>
 
-namespace langservice_test {
-namespace {
+namespace langservice_test
+{
+namespace
+{
 
-const char *kMain = "CONST MAXCOUNT = 10\n"       // 1
-                    "GLOBAL NUMERIC Total\n"      // 2
-                    "LOCAL NUMERIC FileWide\n"    // 3
-                    "PROCESS Main\n"              // 4
-                    "LOCAL NUMERIC Count\n"       // 5
-                    "  Count = MAXCOUNT\n"        // 6
-                    "  CALL Helper(Count)\n"      // 7
-                    "  CALL TN_DIAL(2)\n"         // 8
+const char *kMain = "CONST MAXCOUNT = 10\n"               // 1
+                    "GLOBAL NUMERIC Total\n"              // 2
+                    "LOCAL NUMERIC FileWide\n"            // 3
+                    "PROCESS Main\n"                      // 4
+                    "LOCAL NUMERIC Count\n"               // 5
+                    "  Count = MAXCOUNT\n"                // 6
+                    "  CALL Helper(Count)\n"              // 7
+                    "  CALL TN_DIAL(2)\n"                 // 8
                     "  Total = Twice(Count) + FileWide\n" // 9
-                    "  LABEL Again\n"             // 10
-                    "  IF Count < 3 THEN\n"       // 11
-                    "    GOTO Again\n"            // 12
-                    "  END IF\n"                  // 13
-                    "  WITH TONEA\n"              // 14
-                    "    .FREQ = Total\n"         // 15
-                    "  END WITH\n"                // 16
-                    "  TONEA.LEVEL = 1\n"         // 17
-                    "END PROCESS\n";              // 18
+                    "  LABEL Again\n"                     // 10
+                    "  IF Count < 3 THEN\n"               // 11
+                    "    GOTO Again\n"                    // 12
+                    "  END IF\n"                          // 13
+                    "  WITH TONEA\n"                      // 14
+                    "    .FREQ = Total\n"                 // 15
+                    "  END WITH\n"                        // 16
+                    "  TONEA.LEVEL = 1\n"                 // 17
+                    "END PROCESS\n";                      // 18
 
-const char *kOther = "SUB Helper(NUMERIC Amount)\n" // 1
-                     "LOCAL NUMERIC Inner\n"         // 2
-                     "  Inner = Amount + Total\n"    // 3
-                     "  Total = Inner\n"             // 4
-                     "END SUB\n"                     // 5
+const char *kOther = "SUB Helper(NUMERIC Amount)\n"        // 1
+                     "LOCAL NUMERIC Inner\n"               // 2
+                     "  Inner = Amount + Total\n"          // 3
+                     "  Total = Inner\n"                   // 4
+                     "END SUB\n"                           // 5
                      "FUNCTION NUMERIC Twice(NUMERIC V)\n" // 6
-                     "END FUNCTION WITH V * 2\n";    // 7
+                     "END FUNCTION WITH V * 2\n";          // 7
 
-class SymbolsTest : public ::testing::Test {
-protected:
+class SymbolsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         project.Source("main.src", kMain);
@@ -106,12 +109,20 @@ TEST_F(SymbolsTest, ReferencesAcrossFilesAndIntoTheLibrary)
 {
     const ReferenceCase cases[] = {
         {{"main.src", 2, 16},
-         {{"main.src", 2, 15}, {"main.src", 9, 2}, {"main.src", 15, 12}, {"other.src", 3, 19}, {"other.src", 4, 2}}},
+         {{"main.src", 2, 15},
+          {"main.src", 9, 2},
+          {"main.src", 15, 12},
+          {"other.src", 3, 19},
+          {"other.src", 4, 2}}},
         {{"other.src", 1, 5}, {{"other.src", 1, 4}, {"main.src", 7, 7}}},
         {{"main.src", 10, 8}, {{"main.src", 10, 8}, {"main.src", 12, 9}}},
         {{"main.src", 8, 7}, {{"lib", 25, 4}, {"main.src", 8, 7}}},
-        {{"main.src", 5, 14}, {{"main.src", 5, 14}, {"main.src", 6, 2}, {"main.src", 7, 14}, {"main.src", 9, 16},
-                               {"main.src", 11, 5}}},
+        {{"main.src", 5, 14},
+         {{"main.src", 5, 14},
+          {"main.src", 6, 2},
+          {"main.src", 7, 14},
+          {"main.src", 9, 16},
+          {"main.src", 11, 5}}},
     };
     for (const ReferenceCase &c : cases) {
         std::vector<std::tuple<std::string, int, int>> got;
@@ -136,9 +147,13 @@ TEST_F(SymbolsTest, NamesInScopeInsideASubAndInsideTheProcess)
         std::vector<std::string> in, out;
     };
     const Case cases[] = {
-        {"other.src", 3, {"Amount", "Inner", "Total", "MAXCOUNT", "Helper", "Twice", "Main", "TN_DIAL"},
+        {"other.src",
+         3,
+         {"Amount", "Inner", "Total", "MAXCOUNT", "Helper", "Twice", "Main", "TN_DIAL"},
          {"Count", "V", "FileWide", "Again", "LVL"}},
-        {"main.src", 6, {"Count", "MAXCOUNT", "Total", "FileWide", "Again", "Helper"},
+        {"main.src",
+         6,
+         {"Count", "MAXCOUNT", "Total", "FileWide", "Again", "Helper"},
          {"Amount", "Inner", "V"}},
         {"other.src", 7, {"V", "Total"}, {"Amount", "Inner", "Count"}},
         {"lib", 26, {"LVL", "TN_PAIR"}, {"Count", "CYCLES"}},
@@ -146,9 +161,11 @@ TEST_F(SymbolsTest, NamesInScopeInsideASubAndInsideTheProcess)
     for (const Case &c : cases) {
         const std::vector<std::string> names = Names(analysis->NamesInScope(File(c.file), c.line));
         for (const std::string &n : c.in)
-            EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n << " at " << c.file << ":" << c.line;
+            EXPECT_NE(std::find(names.begin(), names.end(), n), names.end())
+                << n << " at " << c.file << ":" << c.line;
         for (const std::string &n : c.out)
-            EXPECT_EQ(std::find(names.begin(), names.end(), n), names.end()) << n << " at " << c.file << ":" << c.line;
+            EXPECT_EQ(std::find(names.begin(), names.end(), n), names.end())
+                << n << " at " << c.file << ":" << c.line;
     }
     ASSERT_NE(analysis->RoutineAt(File("other.src"), 3), nullptr);
     EXPECT_EQ(analysis->RoutineAt(File("other.src"), 3)->spelling, "Helper");
@@ -165,10 +182,14 @@ TEST_F(SymbolsTest, KindsTypesAndScopesOfDeclarations)
     };
     using K = langservice::SymbolKind;
     const Case cases[] = {
-        {"MAXCOUNT", K::Constant, 'N', "_GLOBAL", ""}, {"TOTAL", K::Global, 'N', "_GLOBAL", ""},
-        {"FILEWIDE", K::Local, 'N', "_main.src", ""},  {"COUNT", K::Local, 'N', "MAIN", "Main"},
-        {"AMOUNT", K::Parameter, 'N', "HELPER", "Helper"}, {"TWICE", K::Function, 'N', "_GLOBAL", ""},
-        {"HELPER", K::Sub, 0, "_GLOBAL", ""},           {"AGAIN", K::Label, 0, "MAIN", "Main"},
+        {"MAXCOUNT", K::Constant, 'N', "_GLOBAL", ""},
+        {"TOTAL", K::Global, 'N', "_GLOBAL", ""},
+        {"FILEWIDE", K::Local, 'N', "_main.src", ""},
+        {"COUNT", K::Local, 'N', "MAIN", "Main"},
+        {"AMOUNT", K::Parameter, 'N', "HELPER", "Helper"},
+        {"TWICE", K::Function, 'N', "_GLOBAL", ""},
+        {"HELPER", K::Sub, 0, "_GLOBAL", ""},
+        {"AGAIN", K::Label, 0, "MAIN", "Main"},
     };
     for (const Case &c : cases) {
         auto found = analysis->FindSymbols(c.name);
@@ -218,7 +239,7 @@ TEST_F(SymbolsTest, CompletionAfterAHardwareObjectAndInsideWith)
     const Case cases[] = {
         {"main.src", 17, "  TONEA.FREQ", {"FREQ", "FREQMARK"}},
         {"main.src", 17, "  tonea.lev", {"LEVEL", "LEVELMARK"}},
-        {"main.src", 15, "    .FR", {"FREQ", "FREQMARK"}},     // WITH TONEA of the check
+        {"main.src", 15, "    .FR", {"FREQ", "FREQMARK"}}, // WITH TONEA of the check
         {"main.src", 15, "    X = .ENA", {"ENABLE"}},
         {"main.src", 17, "  NOSUCH.", {}},
     };
@@ -232,10 +253,12 @@ TEST_F(SymbolsTest, CompletionAfterAHardwareObjectAndInsideWith)
             EXPECT_EQ(item.kind, langservice::CompletionKind::HardwareProperty);
     }
     auto all = analysis->CompleteAt(File("main.src"), 17, 8, "  TONEA.");
-    auto freq = std::find_if(all.items.begin(), all.items.end(), [](const auto &i) { return i.label == "FREQ"; });
+    auto freq =
+        std::find_if(all.items.begin(), all.items.end(), [](const auto &i) { return i.label == "FREQ"; });
     ASSERT_NE(freq, all.items.end());
     EXPECT_EQ(freq->detail, "NUMERIC, read/write");
-    EXPECT_NE(freq->documentation.find("Name:\tTONEA.FREQ\nType:\tnumeric\nAccess:\tread/write"), std::string::npos)
+    EXPECT_NE(freq->documentation.find("Name:\tTONEA.FREQ\nType:\tnumeric\nAccess:\tread/write"),
+              std::string::npos)
         << freq->documentation;
     EXPECT_NE(freq->documentation.find("Max Val:\t4000"), std::string::npos);
     EXPECT_EQ(all.replaceFrom, 8);
