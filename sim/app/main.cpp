@@ -104,6 +104,9 @@ int main(int argc, char **argv)
 
     constexpr int64_t kProgramTickUs = 2000; // how often running programs get their turn
     bool statusAsked = false;
+    const uint64_t idleUs = static_cast<uint64_t>(cl.idleSeconds) * 1000000;
+    uint64_t lastRequestUs = NowUs();
+    uint64_t folderCheckUs = lastRequestUs;
     for (;;) {
         uint64_t now = NowUs();
         const uint64_t due = instrument.NextDueUs();
@@ -114,6 +117,21 @@ int main(int argc, char **argv)
         now = NowUs();
         if (ev.stop)
             break;
+        if (!ev.fromHost.empty() || !ev.commands.empty())
+            lastRequestUs = now;
+        if (idleUs > 0 && now - lastRequestUs >= idleUs) {
+            std::fprintf(stderr, "mvsim: no request for %d s: stopping\n", cl.idleSeconds);
+            break;
+        }
+        // A simulator that stops by itself also stops when its state folder is gone.
+        if (idleUs > 0 && !tempState && now - folderCheckUs >= 1000000) {
+            folderCheckUs = now;
+            std::error_code gone;
+            if (!fs::is_directory(stateDir, gone)) {
+                std::fprintf(stderr, "mvsim: the state folder %s is gone: stopping\n", stateDir.c_str());
+                break;
+            }
+        }
         for (const std::string &command : ev.commands) {
             if (command == "restart" || command == "power" || command == "boot") {
                 // everything sent before has been written to the pseudo-terminal
