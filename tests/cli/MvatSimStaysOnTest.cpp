@@ -162,7 +162,8 @@ TEST(MvatSeveralPorts, FourInstrumentsLoadAndRunAtOnce)
         states.push_back(std::make_unique<QTemporaryDir>());
         stoppers.push_back(std::make_unique<SimStopper>(states.back()->path()));
         ports << "sim:1:" + states.back()->path();
-        ASSERT_EQ(Mvat({"--port", ports.last(), "set", QString("TONEA.FREQ=") + frequency}).status, 0);
+        const Outcome set = Mvat({"--port", ports.last(), "set", QString("TONEA.FREQ=") + frequency});
+        ASSERT_EQ(set.status, 0) << set.err.toStdString();
     }
     const QString all = ports.join(',');
 
