@@ -60,7 +60,11 @@ int main(int argc, char **argv)
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("mvsim: a simulated MV instrument (MV-31, MV-4410, MV-6620) serving the\n"
                     "instrument's protocol on a pseudo-terminal; PATH becomes a link to it.\n"
-                    "The flash is kept in the state folder DIR (a temporary one without --state).\n\n%s",
+                    "The flash is kept in the state folder DIR (a temporary one without --state).\n"
+                    "It serves until SIGTERM, SIGINT or SIGHUP, the end of a pipe on its standard\n"
+                    "input, or with --idle SECONDS that long without a request; started with \"&\"\n"
+                    "or with its input at /dev/null it serves on. Standard input takes commands\n"
+                    "such as restart, boot, break, unplug, plug and status (see sim/README.md).\n\n%s",
                     mvsim::SimUsage());
         return 0;
     }
