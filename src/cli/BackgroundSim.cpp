@@ -21,8 +21,14 @@ constexpr int LockWaitMs = 20000; // another mvat may be starting the simulator
 constexpr int ReadyWaitMs = 10000;
 constexpr int StopWaitMs = 10000;
 
-QString RecordPath(const QString &Dir) { return QDir(Dir).filePath(QStringLiteral("mvsim.run")); }
-QString LogPath(const QString &Dir) { return QDir(Dir).filePath(QStringLiteral("mvsim.log")); }
+QString RecordPath(const QString &Dir)
+{
+    return QDir(Dir).filePath(QStringLiteral("mvsim.run"));
+}
+QString LogPath(const QString &Dir)
+{
+    return QDir(Dir).filePath(QStringLiteral("mvsim.log"));
+}
 
 bool Lock(QLockFile &File, const QString &Dir, std::string &Error)
 {
@@ -60,8 +66,8 @@ bool WriteRecord(const QString &Dir, const Record &R)
     QSaveFile f(RecordPath(Dir));
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write("pid=" + QByteArray::number(R.Pid) + "\ntype=" + QByteArray::number(R.Type) + "\ntty=" +
-            R.Tty.toLocal8Bit() + "\nlink=" + R.Link.toLocal8Bit() + "\n");
+    f.write("pid=" + QByteArray::number(R.Pid) + "\ntype=" + QByteArray::number(R.Type) +
+            "\ntty=" + R.Tty.toLocal8Bit() + "\nlink=" + R.Link.toLocal8Bit() + "\n");
     return f.commit();
 }
 
@@ -145,8 +151,9 @@ bool Start(const std::string &ProgramFolder, int Type, const QString &Dir, Recor
 
 QString StateFolder(const std::string &ProgramFolder, const SimPort &Sim)
 {
-    const QString dir = Sim.StateDir.empty() ? QString::fromStdString(FoldersFor(ProgramFolder).SimState(Sim.Type))
-                                             : QString::fromLocal8Bit(Sim.StateDir.c_str());
+    const QString dir = Sim.StateDir.empty()
+                            ? QString::fromStdString(FoldersFor(ProgramFolder).SimState(Sim.Type))
+                            : QString::fromLocal8Bit(Sim.StateDir.c_str());
     return QDir::cleanPath(QDir(dir).absolutePath());
 }
 

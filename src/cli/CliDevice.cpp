@@ -120,8 +120,6 @@ int CliDevice::PreparePort(const CliOptions &Options)
         return CliStatus::Usage;
     }
     shownDevice_ = PortDevice();
-    if (const int status = ReachSimulator(Options.Command))
-        return status;
     const ProgramSettings settings = ReadProgramSettings(ini);
     Record.NomSpeed = settings.NomSpeed;
     if (!Options.Speed.empty()) {
@@ -137,7 +135,8 @@ int CliDevice::PreparePort(const CliOptions &Options)
     Record.Port = choice_.Port;
     Record.TargetIndex = settings.TargetID;
     Targets = ReadTargetList(FolderPath(TargetsFolder(folder_), "targets.dat"));
-    return CliStatus::Ok;
+    // Last: a command refused for its options starts no simulator.
+    return ReachSimulator(Options.Command);
 }
 
 int CliDevice::Connect(const CliOptions &Options, bool Quiet)
@@ -188,6 +187,7 @@ int CliDevice::ReachSimulator(const std::string &Command)
             return CliStatus::Ok;
     } else if (const QString link = BackgroundSim::Ensure(folder_, sim, error); !link.isEmpty()) {
         choice_.Map.Devices[static_cast<size_t>(choice_.Port - 1)] = link.toLocal8Bit().toStdString();
+        Comm.SetPortMap(choice_.Map);
         return CliStatus::Ok;
     }
     std::cerr << "mvat: no connection on port " << choice_.Port << " (" << shownDevice_ << "): " << error << '\n';

@@ -24,7 +24,10 @@ bool EndProcessNow(qint64 Pid)
     return ok;
 }
 
-bool AskProcessToEnd(qint64 Pid) { return EndProcessNow(Pid); }
+bool AskProcessToEnd(qint64 Pid)
+{
+    return EndProcessNow(Pid);
+}
 
 #else
 #include <cerrno>
@@ -53,7 +56,13 @@ bool ProcessAlive(qint64 Pid)
     return true;
 }
 
-bool AskProcessToEnd(qint64 Pid) { return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGTERM) == 0; }
+bool AskProcessToEnd(qint64 Pid)
+{
+    return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGTERM) == 0;
+}
 
-bool EndProcessNow(qint64 Pid) { return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGKILL) == 0; }
+bool EndProcessNow(qint64 Pid)
+{
+    return Pid > 0 && ::kill(static_cast<pid_t>(Pid), SIGKILL) == 0;
+}
 #endif

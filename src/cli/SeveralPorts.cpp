@@ -74,7 +74,9 @@ QJsonObject JsonOf(const PortRun &Run, bool ChildJson)
     QJsonObject o{{"port", JsonText(Run.Port)}, {"status", Run.Status}};
     if (ChildJson) {
         const QJsonDocument doc = QJsonDocument::fromJson(Run.Out);
-        o["result"] = doc.isObject() ? QJsonValue(doc.object()) : doc.isArray() ? QJsonValue(doc.array()) : QJsonValue();
+        o["result"] = doc.isObject()  ? QJsonValue(doc.object())
+                      : doc.isArray() ? QJsonValue(doc.array())
+                                      : QJsonValue();
     } else {
         o["output"] = LineArray(Run.Out);
     }
@@ -127,22 +129,24 @@ int RunOnSeveralPorts(const CliContext &Context, const std::vector<std::string> 
             if (!json)
                 PrintLines(r->Err, r->Port, std::cerr, false);
         });
-        QObject::connect(&r->Process, &QProcess::finished, [r, &running, &loop](int Code, QProcess::ExitStatus How) {
-            r->Out += r->Process.readAllStandardOutput();
-            r->Err += r->Process.readAllStandardError();
-            r->Status = How == QProcess::NormalExit ? Code : CliStatus::Usage;
-            r->Done = true;
-            if (--running == 0)
-                loop.quit();
-        });
-        QObject::connect(&r->Process, &QProcess::errorOccurred, [r, &running, &loop](QProcess::ProcessError Error) {
-            if (Error != QProcess::FailedToStart)
-                return;
-            r->Err += "mvat: unable to start " + r->Process.program().toLocal8Bit() + "\n";
-            r->Done = true;
-            if (--running == 0)
-                loop.quit();
-        });
+        QObject::connect(&r->Process, &QProcess::finished,
+                         [r, &running, &loop](int Code, QProcess::ExitStatus How) {
+                             r->Out += r->Process.readAllStandardOutput();
+                             r->Err += r->Process.readAllStandardError();
+                             r->Status = How == QProcess::NormalExit ? Code : CliStatus::Usage;
+                             r->Done = true;
+                             if (--running == 0)
+                                 loop.quit();
+                         });
+        QObject::connect(&r->Process, &QProcess::errorOccurred,
+                         [r, &running, &loop](QProcess::ProcessError Error) {
+                             if (Error != QProcess::FailedToStart)
+                                 return;
+                             r->Err += "mvat: unable to start " + r->Process.program().toLocal8Bit() + "\n";
+                             r->Done = true;
+                             if (--running == 0)
+                                 loop.quit();
+                         });
         r->Process.setProcessChannelMode(QProcess::SeparateChannels);
         r->Process.setInputChannelMode(QProcess::ForwardedInputChannel);
         ++running;
@@ -156,7 +160,8 @@ int RunOnSeveralPorts(const CliContext &Context, const std::vector<std::string> 
     for (const auto &r : runs) {
         worst = std::max(worst, r->Status);
         if (json) {
-            std::cout << QJsonDocument(JsonOf(*r, childJson)).toJson(QJsonDocument::Compact).toStdString() << '\n';
+            std::cout << QJsonDocument(JsonOf(*r, childJson)).toJson(QJsonDocument::Compact).toStdString()
+                      << '\n';
             continue;
         }
         PrintLines(r->Out, r->Port, std::cout, true);
@@ -165,8 +170,9 @@ int RunOnSeveralPorts(const CliContext &Context, const std::vector<std::string> 
     if (!json)
         for (const auto &r : runs)
             std::cout << r->Port << ": "
-                      << (r->Status == CliStatus::Ok ? std::string("OK")
-                                                     : "FAILED (exit status " + std::to_string(r->Status) + ")")
+                      << (r->Status == CliStatus::Ok
+                              ? std::string("OK")
+                              : "FAILED (exit status " + std::to_string(r->Status) + ")")
                       << '\n';
     return worst;
 }

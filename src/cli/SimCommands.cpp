@@ -35,10 +35,11 @@ int SimStop(CliContext &Context)
         std::string error;
         const int stopped = BackgroundSim::Stop(folder, pid, error);
         if (stopped > 0)
-            std::cout << "Stopped the simulated instrument in " << shown.toLocal8Bit().constData() << " (process "
-                      << pid << ").\n";
+            std::cout << "Stopped the simulated instrument in " << shown.toLocal8Bit().constData()
+                      << " (process " << pid << ").\n";
         else if (stopped == 0)
-            std::cout << "No simulated instrument was running in " << shown.toLocal8Bit().constData() << ".\n";
+            std::cout << "No simulated instrument was running in " << shown.toLocal8Bit().constData()
+                      << ".\n";
         else {
             std::cerr << "mvat: " << error << '\n';
             status = CliStatus::Failed;

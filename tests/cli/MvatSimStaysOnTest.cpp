@@ -24,7 +24,8 @@ QString CounterProject(const QTemporaryDir &Dir)
 {
     QDir().mkpath(Dir.filePath("counter"));
     for (const char *name : {"counter.prj", "main.src", "tick.src"})
-        QFile::copy(QString(MV_BIN_DIR) + "/projects/standard/counter/" + name, Dir.filePath("counter/") + name);
+        QFile::copy(QString(MV_BIN_DIR) + "/projects/standard/counter/" + name,
+                    Dir.filePath("counter/") + name);
     return Dir.filePath("counter/counter.prj");
 }
 
@@ -55,8 +56,8 @@ TEST(MvatSimStaysOn, ALoadedProgramRunsOnForTheNextCommandUntilSimStop)
 
     const Outcome stop = Mvat({"sim", "stop", state.path()});
     EXPECT_EQ(stop.status, 0) << stop.err.toStdString();
-    EXPECT_EQ(stop.out, "Stopped the simulated instrument in " + state.path() + " (process " + QString::number(pid) +
-                            ").\n");
+    EXPECT_EQ(stop.out, "Stopped the simulated instrument in " + state.path() + " (process " +
+                            QString::number(pid) + ").\n");
     EXPECT_FALSE(QFile::exists(state.filePath("mvsim.run")));
     EXPECT_FALSE(QFileInfo(state.filePath("tty")).isSymLink()); // it has ended: its link is gone
     const Outcome again = Mvat({"sim", "stop", state.path()});
@@ -81,8 +82,8 @@ TEST(MvatSimStaysOn, AStaleRecordIsReplaced)
     const qint64 deadPid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished());
     WriteText(state.filePath("mvsim.run"),
-              "pid=" + QByteArray::number(deadPid) + "\ntype=1\ntty=/dev/pts/999\nlink=" +
-                  state.filePath("tty").toLocal8Bit() + "\n");
+              "pid=" + QByteArray::number(deadPid) +
+                  "\ntype=1\ntty=/dev/pts/999\nlink=" + state.filePath("tty").toLocal8Bit() + "\n");
     ASSERT_TRUE(QFile::link("/dev/pts/999", state.filePath("tty")));
 
     const Outcome r = Mvat({"--port", "sim:1:" + state.path(), "query", "?T"});
@@ -120,6 +121,15 @@ TEST(MvatSimStaysOn, MvatsStartingTogetherStartOneSimulator)
     EXPECT_EQ(ReadText(state.filePath("mvsim.log")).count("READY "), 1);
 }
 
+TEST(MvatSimStaysOn, ACommandRefusedForItsOptionsStartsNoSimulator)
+{
+    QTemporaryDir state;
+    SimStopper stopper(state.path());
+    const Outcome r = Mvat({"--port", "sim:1:" + state.path(), "--speed", "12345", "info"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(QFile::exists(state.filePath("mvsim.run")));
+}
+
 TEST(MvatSimStaysOn, StartedWithoutAnInputItServesUntilSignalled)
 {
     QTemporaryDir state;
@@ -127,9 +137,11 @@ TEST(MvatSimStaysOn, StartedWithoutAnInputItServesUntilSignalled)
         SCOPED_TRACE(idle ? "--idle 1" : "no idle time");
         QProcess sim;
         sim.setStandardInputFile(QProcess::nullDevice());
-        QStringList args{"--type", "1", "--link", state.filePath("mv31"), "--state", state.path(), "--any-baud"};
+        QStringList args{"--type",  "1",          "--link",    state.filePath("mv31"),
+                         "--state", state.path(), "--any-baud"};
         if (idle)
-            args << "--idle" << "1";
+            args << "--idle"
+                 << "1";
         sim.start(QString(MV_BIN_DIR) + "/mvsim", args);
         ASSERT_TRUE(sim.waitForStarted());
         while (!sim.canReadLine() && sim.waitForReadyRead(10000)) {
@@ -187,7 +199,8 @@ TEST(MvatSeveralPorts, FourInstrumentsLoadAndRunAtOnce)
     answers.sort();
     expected.sort();
     EXPECT_EQ(answers, expected);
-    EXPECT_EQ(got.mid(4), QStringList({ports[0] + ": OK", ports[1] + ": OK", ports[2] + ": OK", ports[3] + ": OK"}));
+    EXPECT_EQ(got.mid(4),
+              QStringList({ports[0] + ": OK", ports[1] + ": OK", ports[2] + ": OK", ports[3] + ": OK"}));
     const Outcome json = Mvat({"--json", "--port", all, "query", "?VN203"});
     EXPECT_EQ(json.status, 0) << json.err.toStdString();
     const QStringList objects = Lines(json.out);
@@ -216,7 +229,8 @@ TEST(MvatSeveralPorts, RefusesWhatCannotRunOncePerPort)
     } rows[] = {
         {{"--port", "1,1", "info"}, "mvat info: --port 1,1 names 1 twice"},
         {{"--port", "1,", "info"}, "mvat info: --port 1, names an empty port"},
-        {{"--port", "1,2", "flash", "get", "20000", "x.apf"}, "mvat flash get: writes one file: run it once per port"},
+        {{"--port", "1,2", "flash", "get", "20000", "x.apf"},
+         "mvat flash get: writes one file: run it once per port"},
         {{"--port", "1,2", "ports"}, "mvat ports: uses no instrument; give it one --port at most"},
     };
     for (const auto &row : rows) {

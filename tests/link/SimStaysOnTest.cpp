@@ -34,8 +34,9 @@ TEST(SimStaysOn, ARunningProgramSurvivesAPortChangeBackAndForth)
     // (one that hears any speed, as a real one hears the break).
     QTemporaryDir otherState;
     SimLauncher otherDevice;
-    ASSERT_EQ(otherDevice.Start(QStringLiteral(MV_BIN_DIR), 1, otherState.path(), {QStringLiteral("--any-baud")}),
-              QString());
+    ASSERT_EQ(
+        otherDevice.Start(QStringLiteral(MV_BIN_DIR), 1, otherState.path(), {QStringLiteral("--any-baud")}),
+        QString());
     const QString rows[] = {QStringLiteral("sim:1:$STATE/other"), SimLauncher::LinkPathOf(otherState.path())};
     for (const QString &other : rows) {
         SCOPED_TRACE(other.toStdString());
