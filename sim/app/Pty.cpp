@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -55,12 +56,20 @@ void InstallStopSignals()
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGTTIN, SIG_IGN); // a background read fails instead of stopping the process
 }
 
 Pty::~Pty() { Close(); }
 
 bool Pty::Open(const std::string &linkPath, int baud, std::string &error)
 {
+    struct stat in {};
+    if (fstat(0, &in) != 0) {
+        stdinOpen_ = false;
+    } else {
+        stdinTerminal_ = isatty(0) != 0;
+        stdinLifeline_ = S_ISFIFO(in.st_mode) || S_ISSOCK(in.st_mode) || stdinTerminal_;
+    }
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || !ptsname(master_)) {
         error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
@@ -111,7 +120,9 @@ int Pty::HostBaud() const
 Pty::Events Pty::Wait(int64_t timeoutUs)
 {
     Events ev;
-    pollfd fds[3] = {{master_, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}, {stdinOpen_ ? 0 : -1, POLLIN, 0}};
+    // A terminal's input belongs to its foreground: in the background it is left alone.
+    const bool readStdin = stdinOpen_ && (!stdinTerminal_ || tcgetpgrp(0) == getpgrp());
+    pollfd fds[3] = {{master_, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}, {readStdin ? 0 : -1, POLLIN, 0}};
     if (!pending_.empty())
         fds[0].events |= POLLOUT;
     const int64_t us = timeoutUs < 0 ? 0 : timeoutUs;
@@ -132,24 +143,33 @@ Pty::Events Pty::Wait(int64_t timeoutUs)
     }
     if (fds[0].revents & POLLOUT)
         FlushPending();
-    if (fds[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
-        char buf[1024];
-        const ssize_t got = (fds[2].revents & POLLNVAL) ? 0 : read(0, buf, sizeof buf);
-        if (got <= 0) {
-            stdinOpen_ = false;
+    if (fds[2].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))
+        ReadStdin(ev, (fds[2].revents & POLLHUP) != 0);
+    return ev;
+}
+
+void Pty::ReadStdin(Events &ev, bool hungUp)
+{
+    char buf[1024];
+    const ssize_t got = read(0, buf, sizeof buf);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || (stdinTerminal_ && errno == EIO && !hungUp)))
+        return; // not ours to read now
+    if (got <= 0) {
+        stdinOpen_ = false;
+        if (stdinLifeline_)
             ev.stop = true;
-        } else {
-            for (ssize_t i = 0; i < got; ++i) {
-                if (buf[i] == '\n') {
-                    ev.commands.push_back(stdinLine_);
-                    stdinLine_.clear();
-                } else if (buf[i] != '\r' && stdinLine_.size() < 256) {
-                    stdinLine_ += buf[i];
-                }
-            }
+        if (stdinTerminal_)
+            std::fprintf(stderr, "mvsim: end of standard input: stopping\n");
+        return;
+    }
+    for (ssize_t i = 0; i < got; ++i) {
+        if (buf[i] == '\n') {
+            ev.commands.push_back(stdinLine_);
+            stdinLine_.clear();
+        } else if (buf[i] != '\r' && stdinLine_.size() < 256) {
+            stdinLine_ += buf[i];
         }
     }
-    return ev;
 }
 
 void Pty::FlushPending()

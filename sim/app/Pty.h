@@ -4,8 +4,13 @@
 #include <vector>
 
 // The platform side of mvsim: a pseudo-terminal whose slave stands for the
-// instrument's serial port, standard input as the parent's lifeline, and the
-// stop signals. All POSIX calls of the simulator live in Pty.cpp.
+// instrument's serial port, standard input for commands, and the stop signals.
+// All POSIX calls of the simulator live in Pty.cpp.
+//
+// Standard input: the end of a pipe or socket is the parent's lifeline (the
+// simulator stops with it), as is Ctrl-D on a terminal it owns; a terminal is
+// read only while mvsim is in its foreground; a file or /dev/null is read to
+// its end, then the simulator serves on until it is signalled.
 class Pty {
 public:
     Pty() = default;
@@ -24,7 +29,7 @@ public:
     struct Events {
         std::string fromHost;
         std::vector<std::string> commands; // lines read from standard input
-        bool stop = false;                 // stop signal or end of standard input
+        bool stop = false;                 // stop signal or the end of the lifeline
     };
     // Waits at most timeoutUs microseconds for bytes from the host, standard input or a
     // stop signal (to the microsecond, so a throttled line keeps its character times).
@@ -45,8 +50,12 @@ private:
     int slave_ = -1;
     std::string slavePath_, linkPath_, stdinLine_;
     std::string pending_;
+    void ReadStdin(Events &ev, bool hungUp);
     bool stdinOpen_ = true;
+    bool stdinLifeline_ = false; // its end stops the simulator
+    bool stdinTerminal_ = false;
 };
 
-// SIGTERM, SIGINT and SIGHUP end Pty::Wait with stop; SIGPIPE is ignored.
+// SIGTERM, SIGINT and SIGHUP end Pty::Wait with stop; SIGPIPE and SIGTTIN
+// are ignored. Also looks at what standard input is (see Pty).
 void InstallStopSignals();

@@ -60,7 +60,11 @@ int main(int argc, char **argv)
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("mvsim: a simulated MV instrument (MV-31, MV-4410, MV-6620) serving the\n"
                     "instrument's protocol on a pseudo-terminal; PATH becomes a link to it.\n"
-                    "The flash is kept in the state folder DIR (a temporary one without --state).\n\n%s",
+                    "The flash is kept in the state folder DIR (a temporary one without --state).\n"
+                    "It serves until SIGTERM, SIGINT or SIGHUP, the end of a pipe on its standard\n"
+                    "input, or with --idle SECONDS that long without a request; started with \"&\"\n"
+                    "or with its input at /dev/null it serves on. Standard input takes commands\n"
+                    "such as restart, boot, break, unplug, plug and status (see sim/README.md).\n\n%s",
                     mvsim::SimUsage());
         return 0;
     }
@@ -104,6 +108,9 @@ int main(int argc, char **argv)
 
     constexpr int64_t kProgramTickUs = 2000; // how often running programs get their turn
     bool statusAsked = false;
+    const uint64_t idleUs = static_cast<uint64_t>(cl.idleSeconds) * 1000000;
+    uint64_t lastRequestUs = NowUs();
+    uint64_t folderCheckUs = lastRequestUs;
     for (;;) {
         uint64_t now = NowUs();
         const uint64_t due = instrument.NextDueUs();
@@ -114,6 +121,21 @@ int main(int argc, char **argv)
         now = NowUs();
         if (ev.stop)
             break;
+        if (!ev.fromHost.empty() || !ev.commands.empty())
+            lastRequestUs = now;
+        if (idleUs > 0 && now - lastRequestUs >= idleUs) {
+            std::fprintf(stderr, "mvsim: no request for %d s: stopping\n", cl.idleSeconds);
+            break;
+        }
+        // A simulator that stops by itself also stops when its state folder is gone.
+        if (idleUs > 0 && !tempState && now - folderCheckUs >= 1000000) {
+            folderCheckUs = now;
+            std::error_code gone;
+            if (!fs::is_directory(stateDir, gone)) {
+                std::fprintf(stderr, "mvsim: the state folder %s is gone: stopping\n", stateDir.c_str());
+                break;
+            }
+        }
         for (const std::string &command : ev.commands) {
             if (command == "restart" || command == "power" || command == "boot") {
                 // everything sent before has been written to the pseudo-terminal

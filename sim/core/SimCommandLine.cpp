@@ -8,7 +8,7 @@ const char *SimUsage()
 {
     return "usage: mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]\n"
            "             [--fault drop=P,garble=P,lose=P,delay=MS,seed=N] [--targets DIR]\n"
-           "             [--version V] [--any-baud] [--seed N] [--events N]\n"
+           "             [--version V] [--any-baud] [--seed N] [--events N] [--idle SECONDS]\n"
            "  T: 1 MV-31, 2 MV-4410, 3 MV-6620\n";
 }
 
@@ -68,6 +68,11 @@ bool ParseSimCommandLine(const std::vector<std::string> &args, SimCommandLine &o
         } else if (a == "--events") {
             if (!value(v) || !ParseDecimalDigits(v, cl.events) || cl.events > 100000) {
                 error = "--events must be a whole number up to 100000";
+                return false;
+            }
+        } else if (a == "--idle") {
+            if (!value(v) || !ParseDecimalDigits(v, cl.idleSeconds) || cl.idleSeconds < 1 || cl.idleSeconds > 86400) {
+                error = "--idle must be a whole number of seconds from 1 to 86400";
                 return false;
             }
         } else if (a == "--throttle") {

@@ -8,6 +8,7 @@ namespace mvsim {
 
 // mvsim --type T --link PATH [--state DIR] [--serial SN] [--throttle]
 //       [--fault LIST] [--targets DIR] [--version V] [--any-baud] [--seed N] [--events N]
+//       [--idle SECONDS]
 struct SimCommandLine {
     int type = 0;
     std::string link;
@@ -20,6 +21,7 @@ struct SimCommandLine {
     bool anyBaud = false;   // serve whatever speed the host has set
     uint32_t seed = 1;      // how the readings move
     int events = 0;         // line events queued at power-on (MV-6620)
+    int idleSeconds = 0;    // ends after this long without a request (0: never)
 };
 
 // False with a message for unknown options, missing values or bad values.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 namespace {
@@ -82,8 +83,13 @@ bool WriteFileReplacing(const std::string &Path, const std::string &Content)
         if (ec)
             return false;
     }
+    // A name of this writer's own: two processes replacing one file at once
+    // each write a whole file, and the last rename wins.
+    std::random_device entropy;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp~", static_cast<unsigned>(entropy()));
     fs::path temp = target;
-    temp += ".tmp~";
+    temp += suffix;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)

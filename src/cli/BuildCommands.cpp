@@ -102,10 +102,11 @@ bool NeedsCompile(const CommandLineProject &Project)
     return false;
 }
 
-int Load(CliContext &Context)
+// The project file of a load, compiled when it needs to be; 0 or the exit status.
+int CompileForLoad(const CliContext &Context, bool &Run, CommandLineProject &Project)
 {
     std::vector<std::string> args = Context.Options.Args;
-    const bool run = TakeSwitch(args, "--run");
+    Run = TakeSwitch(args, "--run");
     std::string options = "D", targets, error;
     if (!CompilerArguments(args, options, targets, error))
         return CommandUsage(Context, error);
@@ -118,13 +119,20 @@ int Load(CliContext &Context)
         std::cerr << "mvat: cannot read the project file \"" << args[0] << "\"\n";
         return CliStatus::Usage;
     }
-    const CommandLineProject project = ResolveCommandLineProject(args[0]);
-    if (NeedsCompile(project)) {
-        if (const int status = CompileProjectFile(args[0], options, targets, Context.ProgramFolder))
-            return status;
-    } else if (const std::string note = FolderNote(project); !note.empty()) {
+    Project = ResolveCommandLineProject(args[0]);
+    if (NeedsCompile(Project))
+        return CompileProjectFile(args[0], options, targets, Context.ProgramFolder);
+    if (const std::string note = FolderNote(Project); !note.empty())
         std::cerr << note << '\n';
-    }
+    return CliStatus::Ok;
+}
+
+int Load(CliContext &Context)
+{
+    bool run = false;
+    CommandLineProject project;
+    if (const int status = CompileForLoad(Context, run, project))
+        return status;
     const ProjectRecord record = CommandLineProjectRecord(project);
 
     CliDevice device(Context.ProgramFolder);
@@ -160,6 +168,13 @@ int Load(CliContext &Context)
 }
 
 } // namespace
+
+int CompileBeforeLoads(const CliContext &Context)
+{
+    bool run = false;
+    CommandLineProject project;
+    return CompileForLoad(Context, run, project);
+}
 
 void AddBuildCommands(std::vector<CliCommand> &Commands)
 {

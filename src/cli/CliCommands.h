@@ -28,9 +28,20 @@ void AddBuildCommands(std::vector<CliCommand> &Commands);
 void AddFlashCommands(std::vector<CliCommand> &Commands);
 void AddMaintenanceCommands(std::vector<CliCommand> &Commands);
 void AddPortCommands(std::vector<CliCommand> &Commands);
+void AddSimCommands(std::vector<CliCommand> &Commands);
+
+// Runs the command once per port of "--port P1,P2,..." (Ports), each in a
+// mvat of its own, all at once; the worst exit status.
+int RunOnSeveralPorts(const CliContext &Context, const std::vector<std::string> &Arguments,
+                      const std::vector<std::string> &Ports);
+// A load's compile, done once before the load runs on several ports; 0 or the exit status.
+int CompileBeforeLoads(const CliContext &Context);
 
 // Runs mvat with its arguments (without the program's name); the exit status.
 int RunMvat(const std::vector<std::string> &Arguments, const std::string &ProgramFolder);
+
+// Whether the command prints JSON with --json.
+bool JsonOutput(const std::string &Command);
 
 // The text of "mvat --help".
 std::string MvatHelpText();

@@ -1,5 +1,6 @@
 #include "CliDevice.h"
 
+#include "BackgroundSim.h"
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliStatus.h"
@@ -118,6 +119,7 @@ int CliDevice::PreparePort(const CliOptions &Options)
         std::cerr << "mvat: " << error << '\n';
         return CliStatus::Usage;
     }
+    shownDevice_ = PortDevice();
     const ProgramSettings settings = ReadProgramSettings(ini);
     Record.NomSpeed = settings.NomSpeed;
     if (!Options.Speed.empty()) {
@@ -133,7 +135,8 @@ int CliDevice::PreparePort(const CliOptions &Options)
     Record.Port = choice_.Port;
     Record.TargetIndex = settings.TargetID;
     Targets = ReadTargetList(FolderPath(TargetsFolder(folder_), "targets.dat"));
-    return CliStatus::Ok;
+    // Last: a command refused for its options starts no simulator.
+    return ReachSimulator(Options.Command);
 }
 
 int CliDevice::Connect(const CliOptions &Options, bool Quiet)
@@ -161,12 +164,33 @@ int CliDevice::Connect(const CliOptions &Options, bool Quiet)
     if (Quiet)
         return CliStatus::Usage;
 
-    std::cerr << "mvat: no connection on port " << choice_.Port << " (" << PortDevice() << "): "
+    std::cerr << "mvat: no connection on port " << choice_.Port << " (" << shownDevice_ << "): "
               << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.") : Record.ErrorText)
               << '\n';
     if (EnvironmentRunning(folder_))
         std::cerr << "mvat: M.V. Atelier is running from " << folder_
                   << " and may hold the port; close it or choose another port with --port.\n";
+    return CliStatus::Usage;
+}
+
+// A simulated instrument stays on between commands and is reached through its
+// link; a command that switches it off and on runs one of its own instead.
+int CliDevice::ReachSimulator(const std::string &Command)
+{
+    SimPort sim;
+    if (!ParseSimPort(shownDevice_, sim))
+        return CliStatus::Ok;
+    std::string error;
+    if (Command == "boot" || Command == "restore" || Command == "update") {
+        qint64 pid = 0;
+        if (BackgroundSim::Stop(BackgroundSim::StateFolder(folder_, sim), pid, error) >= 0)
+            return CliStatus::Ok;
+    } else if (const QString link = BackgroundSim::Ensure(folder_, sim, error); !link.isEmpty()) {
+        choice_.Map.Devices[static_cast<size_t>(choice_.Port - 1)] = link.toLocal8Bit().toStdString();
+        Comm.SetPortMap(choice_.Map);
+        return CliStatus::Ok;
+    }
+    std::cerr << "mvat: no connection on port " << choice_.Port << " (" << shownDevice_ << "): " << error << '\n';
     return CliStatus::Usage;
 }
 
@@ -218,7 +242,7 @@ std::string CliDevice::ConnectedModel() const
 bool CliDevice::OnSimulatedPort() const
 {
     SimPort sim;
-    return ParseSimPort(PortDevice(), sim);
+    return ParseSimPort(shownDevice_, sim);
 }
 
 void CliDevice::ShowMessage(BoxKind Kind, const std::string &Title, const std::string &Text)

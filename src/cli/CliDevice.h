@@ -40,7 +40,7 @@ public:
     // Chooses the port and the speed and reads the target list without
     // connecting; 0 or the exit status after a message.
     int PreparePort(const CliOptions &Options);
-    // The device of the chosen port.
+    // The device of the chosen port (the link of a simulated one).
     std::string PortDevice() const;
     const std::string &ProgramFolder() const { return folder_; }
     // Connects as the environment does (same target choice). 0 when connected,
@@ -77,7 +77,10 @@ public:
     std::vector<TargetEntry> Targets;
 
 private:
+    int ReachSimulator(const std::string &Command);
+
     std::string folder_;
     CliPortChoice choice_;
+    std::string shownDevice_; // as --port or MvAt.ini names it
     bool failed_ = false;
 };

@@ -19,12 +19,18 @@ const char *const Footer =
     "Options:\n"
     "  --port P    1..4 through [PORTS] of MvAt.ini in the program folder, a device\n"
     "              path, or sim:T[:DIR] (the simulated instrument of type T, its\n"
-    "              state in DIR); default: the port stored in MvAt.ini, else 4\n"
+    "              state in DIR; it stays on between commands, see sim stop);\n"
+    "              default: the port stored in MvAt.ini, else 4\n"
+    "  --port P1,P2,...\n"
+    "              the command on each port at once: each output line begins\n"
+    "              with \"PORT: \", then one line \"PORT: OK\" or \"PORT: FAILED\n"
+    "              (exit status N)\" per port; with --json one JSON object per\n"
+    "              port and line; the exit status is the worst of them\n"
     "  --speed N   line speed after connecting: index 0..4 or 9600 .. 115200 baud;\n"
     "              default: the speed stored in MvAt.ini\n"
     "  --trace     trace every frame on the link to standard error\n"
     "  --json      one JSON document instead of text (info, query, get, flash ls,\n"
-    "              ports; refused by the other commands)\n"
+    "              ports; refused by the other commands unless on several ports)\n"
     "  --help      help; \"mvat COMMAND --help\" for one command\n"
     "  --version   the version of mvat\n"
     "\n"
@@ -37,7 +43,7 @@ const char *const Footer =
 const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string> &Args, std::string &Name)
 {
     Name = Context.Options.Command;
-    if (Name == "flash" && !Args.empty() && Args.front().rfind("-", 0) != 0) {
+    if ((Name == "flash" || Name == "sim") && !Args.empty() && Args.front().rfind("-", 0) != 0) {
         Name += " " + Args.front();
         Args.erase(Args.begin());
     }
@@ -47,13 +53,14 @@ const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string
     return nullptr;
 }
 
-// The commands that print JSON with --json.
-bool JsonOutput(const std::string &Command)
+std::vector<std::string> SplitPorts(const std::string &Port)
 {
-    for (const char *c : {"info", "query", "get", "flash ls", "ports"})
-        if (Command == c)
-            return true;
-    return false;
+    std::vector<std::string> ports;
+    size_t from = 0;
+    for (size_t comma; (comma = Port.find(',', from)) != std::string::npos; from = comma + 1)
+        ports.push_back(Port.substr(from, comma - from));
+    ports.push_back(Port.substr(from));
+    return ports;
 }
 
 QElapsedTimer &Clock()
@@ -66,6 +73,14 @@ QElapsedTimer &Clock()
 
 void StartCliClock() { Clock().start(); }
 
+bool JsonOutput(const std::string &Command)
+{
+    for (const char *c : {"info", "query", "get", "flash ls", "ports"})
+        if (Command == c)
+            return true;
+    return false;
+}
+
 long long CliClockMs() { return Clock().isValid() ? Clock().elapsed() : 0; }
 
 const std::vector<CliCommand> &CliCommands()
@@ -77,6 +92,7 @@ const std::vector<CliCommand> &CliCommands()
         AddFlashCommands(all);
         AddMaintenanceCommands(all);
         AddPortCommands(all);
+        AddSimCommands(all);
         return all;
     }();
     return commands;
@@ -127,9 +143,9 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
     std::string name;
     const CliCommand *command = FindCommand(context, context.Options.Args, name);
     if (!command) {
-        if (context.Options.Command == "flash" && context.Options.Help) {
+        if ((context.Options.Command == "flash" || context.Options.Command == "sim") && context.Options.Help) {
             for (const CliCommand &c : CliCommands())
-                if (std::string(c.Name).rfind("flash ", 0) == 0)
+                if (std::string(c.Name).rfind(context.Options.Command + " ", 0) == 0)
                     std::cout << "usage: mvat " << c.Usage << "\n" << c.Help << "\n";
             return CliStatus::Ok;
         }
@@ -141,6 +157,8 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
         std::cout << "usage: mvat " << command->Usage << "\n" << command->Help;
         return CliStatus::Ok;
     }
+    if (const std::vector<std::string> ports = SplitPorts(context.Options.Port); ports.size() > 1)
+        return RunOnSeveralPorts(context, Arguments, ports);
     if (context.Options.Json && !JsonOutput(name))
         return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls, ports)");
     return command->Run(context);

@@ -48,8 +48,8 @@ void frmComm::ClosePort()
     reconnectTimer_.stop();
     if (port_.isOpen())
         port_.close();
-    sim_.reset();
-    simDevice_.clear();
+    sim_ = nullptr;
+    sims_.clear();
 }
 
 std::string frmComm::ReadKey(const char *Section, const std::string &Key, const char *Default) const
@@ -189,25 +189,29 @@ int frmComm::OpenPort(int Port, bool FreshSim)
         QString dir = QString::fromLocal8Bit(sim.StateDir.c_str());
         if (dir.isEmpty())
             dir = QString::fromStdString(FoldersFor(ProgramFolder().toStdString()).SimState(sim.Type));
+        const QString key = QDir::cleanPath(QDir(dir).absolutePath());
         const QString link = SimLauncher::LinkPathOf(dir);
+        const auto own = sims_.find(key);
+        sim_ = own != sims_.end() && own->second->Running() ? own->second.get() : nullptr;
         // A simulator already serving the state folder (ours, or one started by
-        // hand after ours ended) is reached through its link.
-        const bool served = (sim_ && simDevice_ == device && sim_->Running()) ||
-                            ((!sim_ || !sim_->Running()) && QFileInfo::exists(link));
-        if (FreshSim || !served) {
-            sim_ = std::make_unique<SimLauncher>();
-            simDevice_ = device;
-            simFresh_ = true;
-            const QString err = sim_->Start(ProgramFolder(), sim.Type, dir, simArgs_);
+        // hand or by mvat) is reached through its link.
+        if (FreshSim || !(sim_ || QFileInfo::exists(link))) {
+            sim_ = nullptr;
+            sims_.erase(key); // its flash is the folder's: one simulator at a time
+            auto fresh = std::make_unique<SimLauncher>();
+            const QString err = fresh->Start(ProgramFolder(), sim.Type, dir, simArgs_);
             if (!err.isEmpty()) {
                 qCWarning(lcFrames).noquote() << err;
-                sim_.reset();
-                simDevice_.clear();
                 onSim_ = false;
                 return QSerialPort::DeviceNotFoundError;
             }
+            sim_ = fresh.get();
+            sims_[key] = std::move(fresh);
+            simFresh_ = true;
         }
         name = link;
+    } else {
+        sim_ = nullptr; // another device: the simulators serve on unheard
     }
     port_.setPortName(name);
     ApplySettings(commBaud_ + "," + settings_);
@@ -223,10 +227,6 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     port_.setRequestToSend(false);
     port_.clearError();
     port_.clear();
-    if (!onSim_ && sim_) { // another device took over from the simulated instrument
-        sim_.reset();
-        simDevice_.clear();
-    }
     inbox_.clear();
     inboxPos_ = 0;
     openedDevice_ = name.toStdString();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,7 +125,9 @@ class frmComm : public QObject
     void SetSimArguments(const QStringList &Args) { simArgs_ = Args; }
     // Whether a connection rewrites "PortNum" in the data file (the environment does).
     void SetRememberPort(bool Remember) { rememberPort_ = Remember; }
-    // Closes the port and ends a simulated instrument.
+    // Closes the port and ends the simulated instruments this link started.
+    // Until then each serves its state folder on, whichever port is open, so
+    // reopening its port finds its instrument (and a running program) as it was.
     void ClosePort();
     // A command line for the simulated instrument in use (its standard input), e.g. "key start".
     void SimCommand(const char *Line);
@@ -256,8 +259,9 @@ class frmComm : public QObject
     QStringList simArgs_;
     bool rememberPort_ = true;
     std::optional<PortMap> portMap_;
-    std::unique_ptr<SimLauncher> sim_;
-    std::string simDevice_; // the port map entry the running simulator serves
+    // The simulated instruments started by this link, by state folder.
+    std::map<QString, std::unique_ptr<SimLauncher>> sims_;
+    SimLauncher *sim_ = nullptr; // the one behind the open port, if started here
     bool onSim_ = false;    // the open port is the simulator's
     bool simFresh_ = false; // and it was started by the last open
 };

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -116,7 +119,11 @@ TEST_P(WppsWrite, RewritesTheWholeFile)
     std::string path = dir.Write("s.ini", c.before);
     WPPS(c.section, c.key, c.value, path);
     EXPECT_EQ(TempFolder::Read(path), c.after);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+    // No working copy is left beside it.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WppsWrite, testing::ValuesIn(kWriteCases), [](const auto &info) {
@@ -139,13 +146,35 @@ TEST(Wpps, WrittenKeyIsReadBack)
     EXPECT_EQ(GPPS("PORTS", "Port1", "", path), "sim:1");
 }
 
+// Two programs replacing one file at once (two mvat runs compiling one
+// project): every write succeeds and the file is one of them, whole.
+TEST(WriteFileReplacing, WritersAtOnceEachWriteAWholeFile)
+{
+    TempFolder dir;
+    const std::string path = dir.Write("shared.obc", "old");
+    const std::vector<std::string> contents = {std::string(8192, 'a'), std::string(8192, 'b'),
+                                               std::string(8192, 'c'), std::string(8192, 'd')};
+    std::vector<int> failures(contents.size(), 0);
+    std::vector<std::thread> writers;
+    for (size_t i = 0; i < contents.size(); ++i)
+        writers.emplace_back([&, i] {
+            for (int n = 0; n < 200; ++n)
+                failures[i] += WriteFileReplacing(path, contents[i]) ? 0 : 1;
+        });
+    for (std::thread &t : writers)
+        t.join();
+    EXPECT_EQ(failures, std::vector<int>(contents.size(), 0));
+    const std::string now = TempFolder::Read(path);
+    EXPECT_NE(std::find(contents.begin(), contents.end(), now), contents.end()) << now.size();
+}
+
 TEST(Wpps, NeverCreatesAFile)
 {
     TempFolder dir;
     std::string path = dir.PathOf("absent.ini");
     WPPS("A", "k", "v", path);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(path).parent_path()));
 }
 
 TEST(Wpps, ThroughASymbolicLinkUpdatesItsTarget)

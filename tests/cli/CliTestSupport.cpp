@@ -61,6 +61,8 @@ Outcome SimInstrument::Mvat(const QStringList &Args) const
     return RunProgram("mvat", QStringList{"--port", port_} + Args);
 }
 
+SimStopper::~SimStopper() { RunProgram("mvat", {"sim", "stop", dir_}); }
+
 QString WriteText(const QString &Path, const QByteArray &Text)
 {
     QDir().mkpath(QFileInfo(Path).path());

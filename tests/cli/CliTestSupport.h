@@ -47,6 +47,20 @@ private:
     QString port_;
 };
 
+// Ends the simulated instrument that mvat keeps on for a state folder
+// ("mvat sim stop DIR") when it goes out of scope.
+class SimStopper
+{
+public:
+    explicit SimStopper(QString StateDir) : dir_(std::move(StateDir)) {}
+    ~SimStopper();
+    SimStopper(const SimStopper &) = delete;
+    SimStopper &operator=(const SimStopper &) = delete;
+
+private:
+    QString dir_;
+};
+
 QString WriteText(const QString &Path, const QByteArray &Text);
 QByteArray ReadText(const QString &Path);
 QJsonDocument Json(const QString &Text);

@@ -37,6 +37,7 @@ protected:
         return file.Items;
     }
     QTemporaryDir state_, work_;
+    SimStopper stopper_{state_.path()}; // flash ls and get leave their simulator on
 };
 
 bool SameItems(const std::vector<FlashItem> &A, const std::vector<FlashItem> &B)

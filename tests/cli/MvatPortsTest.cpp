@@ -42,6 +42,7 @@ TEST(MvatPorts, PortNumbersNameDevicesThroughMvAtIni)
 {
     ProgramFolderCopy folder;
     QTemporaryDir state;
+    SimStopper stopper(state.path());
     const QByteArray ini = "[DEVICE]\r\nPort=2\r\nNomSpeed=4\r\n[PORTS]\r\nPort1=/no/such/tty1\r\nPort2=sim:1:" +
                            state.path().toLatin1() + "\r\nPort3=/no/such/tty3\r\nPort4=/no/such/tty4\r\n";
     WriteText(folder.File("MvAt.ini"), ini);
@@ -62,6 +63,7 @@ TEST(MvatPorts, WithoutAStoredPortItIsPort4)
 {
     ProgramFolderCopy folder;
     QTemporaryDir state;
+    SimStopper stopper(state.path());
     WriteText(folder.File("MvAt.ini"), "[PORTS]\r\nPort4=sim:1:" + state.path().toLatin1() + "\r\n");
     const Outcome r = folder.Mvat({"get", "SYSTEM.SOFTID"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -175,6 +177,7 @@ TEST(MvatPorts, NonAsciiStateFolderKeepsItsName)
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
     const QString folder = base.filePath(QString::fromUtf8("zust\xc3\xa4nde"));
+    SimStopper stopper(folder);
     const Outcome r = Mvat({"--port", "sim:1:" + folder, "info"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(QDir(folder).exists());

@@ -66,6 +66,8 @@ run "$ROOT/usr/bin/mvatc" "$SAMPLE" >"$SCRATCH/mvatc.log" 2>&1 || { cat "$SCRATC
 run timeout 60 "$ROOT/usr/bin/mvat" --port sim:1 flash ls >"$SCRATCH/flash.log" 2>&1 ||
   { cat "$SCRATCH/flash.log"; fail "mvat flash ls on sim:1"; }
 [ -d "$HOME_DIR/.local/share/mvatelier/sim/1" ] || fail "the simulator's state is not in the home's data folder"
+run "$ROOT/usr/bin/mvat" sim stop | grep -q "^Stopped the simulated instrument in $HOME_DIR/.local/share/mvatelier/sim/1 " ||
+  fail "mvat sim stop did not end the simulator that stays on"
 
 snapshot >"$SCRATCH/after"
 if ! diff -u "$SCRATCH/before" "$SCRATCH/after"; then

@@ -25,6 +25,10 @@ TEST(SimCommandLine, AcceptsItsOptionsAndRefusesTheRest)
         {{"--type", "1", "--link", "/tmp/l", "--fault", "drop=2"}, false},
         {{"--type", "1", "--link", "/tmp/l", "--serial", std::string(64, 'S')}, false},
         {{"--type", "1", "--link", "/tmp/l", "--colour"}, false},
+        {{"--type", "1", "--link", "/tmp/l", "--idle", "600"}, true},
+        {{"--type", "1", "--link", "/tmp/l", "--idle", "0"}, false},
+        {{"--type", "1", "--link", "/tmp/l", "--idle", "86401"}, false},
+        {{"--type", "1", "--link", "/tmp/l", "--idle"}, false},
     };
     for (const Case &c : cases) {
         mvsim::SimCommandLine cl;
@@ -41,6 +45,9 @@ TEST(SimCommandLine, AcceptsItsOptionsAndRefusesTheRest)
     EXPECT_EQ(cl.type, 3);
     EXPECT_EQ(cl.seed, 42u);
     EXPECT_EQ(cl.serial, "SN000001");
+    EXPECT_EQ(cl.idleSeconds, 0); // serves until it is signalled
+    ASSERT_TRUE(mvsim::ParseSimCommandLine({"--type", "1", "--link", "L", "--idle", "600"}, cl, error));
+    EXPECT_EQ(cl.idleSeconds, 600);
 }
 
 } // namespace
