@@ -206,6 +206,15 @@ std::string frmSource::CurrentEntryText() const
     return files_[static_cast<size_t>(current_)].Display;
 }
 
+std::string frmSource::CurrentSourceName() const
+{
+    if (files_.empty() || static_cast<size_t>(current_) >= files_.size())
+        return std::string();
+    if (!IsLibraryIndex(current_) && static_cast<size_t>(current_) < Project().Sources.size())
+        return Project().Sources[static_cast<size_t>(current_)];
+    return FileOnly(files_[static_cast<size_t>(current_)].Path);
+}
+
 QString frmSource::LineText() const
 {
     return lineLabel_->text();
@@ -292,6 +301,8 @@ void frmSource::LoadFile(int Index)
     SetFileChanged(false);
     MarkErrors(errors_);
     ShowLine(1);
+    if (FileShown)
+        FileShown();
 }
 
 std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)

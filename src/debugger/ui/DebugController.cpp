@@ -1,0 +1,470 @@
+#include "DebugController.h"
+
+#include "EditorWindows.h"
+#include "LeadingNumber.h"
+#include "MiscStuff.h"
+#include "ProjectSession.h"
+#include "ShellWindow.h"
+#include "SourceEditor.h"
+#include "VtpQueries.h"
+#include "frmComm.h"
+#include "frmSource.h"
+#include "frmVTPstatus.h"
+#include "frmVariables.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+
+#include <map>
+
+namespace {
+
+constexpr int WhereID = 2701; // source, program counter and run state of every VTP
+constexpr int VtpCount = 4;
+constexpr int Halted = 2;
+
+// "?VN100:?VN101:?VN103:?VN200:..." : one request for the four VTPs.
+std::string WhereRequest()
+{
+    std::string text;
+    for (int vtp = 1; vtp <= VtpCount; ++vtp)
+        for (const char *value : {"00", "01", "03"})
+            text += (text.empty() ? "?VN" : ":?VN") + std::to_string(vtp) + value;
+    return text;
+}
+
+bool SameFile(const std::string &A, const std::string &B) { return UpperText(A) == UpperText(B); }
+
+std::string PlaceText(const CodePlace &P) { return P.File + ":" + std::to_string(P.Line); }
+
+frmComm *DeviceLink() { return BuildDevices().Comm; }
+
+} // namespace
+
+DebugController &DebugController::Instance()
+{
+    static DebugController *controller = new DebugController;
+    return *controller;
+}
+
+DebugController::DebugController()
+{
+    frmVTPstatus::PlaceOfPc = [this](int Vtp, long long Pc) -> std::string {
+        const ProgramMap *map = Map();
+        if (!map || Vtp < 1 || Vtp > VtpCount)
+            return std::string();
+        const CodePlace place = map->PlaceOf(Pc);
+        return place.Valid() ? ::PlaceText(place) : std::string();
+    };
+    frmVTPstatus::OpenPlace = [this](const std::string &Place) {
+        const size_t colon = Place.rfind(':');
+        if (colon != std::string::npos)
+            ShowPlace(Place.substr(0, colon), static_cast<int>(LeadingInteger(Place.substr(colon + 1))));
+    };
+}
+
+void DebuggerTick() { DebugController::Instance().Tick(); }
+
+BreakpointList &DebugController::Breakpoints()
+{
+    OpenBreakpointsOfProject();
+    return breakpoints_;
+}
+
+void DebugController::OpenBreakpointsOfProject()
+{
+    const ProjectRecord &p = Project();
+    const std::string file = p.Name.empty() ? std::string() : ProjectFilePath(p);
+    if (file == breakpointsFor_)
+        return;
+    breakpointsFor_ = file;
+    breakpoints_.Open(p.Path, p.Name);
+    map_.reset();
+    debugging_ = false;
+    currentVtp_ = 0;
+}
+
+const ProgramMap *DebugController::Map()
+{
+    OpenBreakpointsOfProject();
+    if (!map_ || mapIsDebug_ != debugging_) {
+        map_ = debugging_ ? DebugBuildMap() : NormalBuildMap();
+        mapIsDebug_ = debugging_;
+    }
+    return map_.get();
+}
+
+// ---- menu ----
+
+void DebugController::InstallMenu(QMainWindow &Main)
+{
+    main_ = &Main;
+    auto *run = Main.findChild<QMenu *>("mnuRun");
+    if (!run || Main.findChild<QAction *>("mnuRunStartDebug"))
+        return;
+    run->addSeparator();
+    auto add = [&](const char *name, const char *caption, const char *key, auto slot) {
+        auto *action = new QAction(caption, &Main);
+        action->setObjectName(name);
+        if (*key)
+            action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        run->addAction(action);
+        Main.addAction(action); // the keys work before the menu was ever opened
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    actions_.Toggle = add("mnuRunToggleBreak", "Toggle &Breakpoint", "F9", [this] { ToggleBreakpointAtCaret(); });
+    actions_.Start = add("mnuRunStartDebug", "Start &Debugging", "F6", [this] { StartDebugging(); });
+    actions_.Continue = add("mnuRunContinue", "Co&ntinue", "F8", [this] { Resume(ResumeKind::Continue); });
+    actions_.StepOver = add("mnuRunStepOver", "Step &Over", "F10", [this] { Resume(ResumeKind::StepOver); });
+    actions_.StepInto = add("mnuRunStepInto", "Step &Into", "F11", [this] { Resume(ResumeKind::StepInto); });
+    actions_.StepOut = add("mnuRunStepOut", "Step Ou&t", "Shift+F11", [this] { Resume(ResumeKind::StepOut); });
+    actions_.Pause = add("mnuRunPause", "&Pause", "Ctrl+F8", [this] { Pause(false); });
+    actions_.PauseAll = add("mnuRunPauseAll", "Pause A&ll", "Ctrl+Shift+F8", [this] { Pause(true); });
+    connect(run, &QMenu::aboutToShow, this, [this] { UpdateEnabling(); });
+    UpdateEnabling();
+}
+
+void DebugController::UpdateEnabling()
+{
+    if (!actions_.Start)
+        return;
+    frmComm *comm = DeviceLink();
+    const bool connected = comm && comm->ConnectStatus();
+    const bool halted = connected && currentVtp_ > 0 && Vtp(currentVtp_).State == Halted;
+    bool running = false;
+    for (const VtpView &v : vtps_)
+        running = running || v.State == 1 || v.State == 4;
+    actions_.Start->setEnabled(connected && !Project().Name.empty());
+    for (QAction *a : {actions_.Continue, actions_.StepOver, actions_.StepInto, actions_.StepOut})
+        a->setEnabled(halted);
+    actions_.Pause->setEnabled(connected && debugging_ && running);
+    actions_.PauseAll->setEnabled(connected && running);
+}
+
+// ---- breakpoints in the source window ----
+
+void DebugController::AttachSource(frmSource *Source)
+{
+    QPointer<frmSource> source(Source);
+    Source->FileShown = [this, source] {
+        if (source)
+            FileShown(source);
+    };
+    Source->Editor()->BreakpointMarginClicked = [this, source](int Line) {
+        if (source)
+            ToggleBreakpoint(source->CurrentSourceName(), Line);
+    };
+    Source->Editor()->LinesShifted = [this, source] {
+        if (source && !source->Loading())
+            SyncFromEditor(source);
+    };
+}
+
+void DebugController::FileShown(frmSource *Source)
+{
+    (void)Source;
+    ApplyMarks();
+}
+
+void DebugController::SyncFromEditor(frmSource *Source)
+{
+    const std::string file = Source->CurrentSourceName();
+    if (!file.empty())
+        Breakpoints().ReplaceLines(file, Source->Editor()->BreakpointLines());
+}
+
+void DebugController::ApplyMarks()
+{
+    frmSource *source = SourceWindow();
+    if (!source || source->Loading())
+        return;
+    const std::string file = source->CurrentSourceName();
+    SourceEditor *editor = source->Editor();
+    editor->SetBreakpointLines(file.empty() ? std::vector<int>{} : Breakpoints().Lines(file));
+    int stopped = 0;
+    if (currentVtp_ > 0) {
+        const VtpView &v = Vtp(currentVtp_);
+        if (v.State == Halted && v.Place.Valid() && SameFile(v.Place.File, file))
+            stopped = v.Place.Line;
+    }
+    if (editor->StoppedLine() != stopped)
+        editor->SetStoppedLine(stopped);
+    std::map<int, std::string> tags;
+    for (int n = 1; n <= VtpCount; ++n) {
+        const VtpView &v = Vtp(n);
+        const bool active = v.State == 1 || v.State == Halted || v.State == 4;
+        if (active && v.Place.Valid() && SameFile(v.Place.File, file)) {
+            std::string &tag = tags[v.Place.Line];
+            tag += (tag.empty() ? "" : " ") + std::to_string(n);
+        }
+    }
+    std::vector<std::pair<int, std::string>> lines(tags.begin(), tags.end());
+    bool same = true;
+    for (int line = 1; same && line <= editor->lines(); ++line) {
+        const auto it = tags.find(line);
+        same = editor->LineTag(line) == (it == tags.end() ? std::string() : it->second);
+    }
+    if (!same)
+        editor->SetLineTags(lines);
+}
+
+void DebugController::ToggleBreakpointAtCaret()
+{
+    frmSource *source = SourceWindow();
+    if (!source)
+        return;
+    ToggleBreakpoint(source->CurrentSourceName(), source->Editor()->CaretLine());
+}
+
+void DebugController::ToggleBreakpoint(const std::string &File, int Line)
+{
+    if (File.empty() || Line < 1 || Project().Name.empty())
+        return;
+    BreakpointList &list = Breakpoints();
+    if (list.Has(File, Line)) {
+        list.Toggle(File, Line);
+        Status("Breakpoint removed at " + File + ":" + std::to_string(Line));
+    } else {
+        // A line without a statement: the next line with one, when the
+        // last build still matches the text.
+        int target = Line;
+        frmSource *source = SourceWindow();
+        const bool unchanged = !source || !source->IsFileChanged();
+        if (const ProgramMap *map = Map(); map && unchanged) {
+            const int next = map->StatementLineFrom(File, Line);
+            if (next > 0)
+                target = next;
+        }
+        if (!list.Has(File, target))
+            list.Toggle(File, target);
+        if (target != Line)
+            Status("Breakpoint moved from " + File + ":" + std::to_string(Line) + " to line " +
+                   std::to_string(target) + ": no statement on line " + std::to_string(Line));
+        else
+            Status("Breakpoint set at " + File + ":" + std::to_string(Line));
+    }
+    if (!list.SaveError().empty())
+        Status(list.SaveError());
+    ApplyMarks();
+}
+
+// ---- commands ----
+
+void DebugController::StartDebugging()
+{
+    frmComm *comm = DeviceLink();
+    if (Project().Name.empty() || !comm || !comm->ConnectStatus())
+        return;
+    if (frmSource *source = SourceWindow(); source && source->IsFileChanged())
+        source->SaveCurrentSourceFile(false);
+    Status("Compiling the debug build...");
+    const DebugStartResult result = StartDebugBuild(Breakpoints().All());
+    for (const MovedBreakpoint &m : result.Moved)
+        Breakpoints().Move(m.From.File, m.From.Line, m.ToLine);
+    map_.reset();
+    if (!result.Error.empty()) {
+        debugging_ = false;
+        Status(result.Error);
+        ApplyMarks();
+        UpdateEnabling();
+        return;
+    }
+    debugging_ = true;
+    currentVtp_ = result.Vtp;
+    vtps_ = {};
+    awaitFrom_ = {};
+    if (frmVariables *w = frmVariables::Loaded())
+        w->Clear("VTP " + std::to_string(currentVtp_) + " running");
+    std::string text = "Debugging on VTP " + std::to_string(result.Vtp);
+    for (const MovedBreakpoint &m : result.Moved)
+        text += "; breakpoint moved from " + m.From.File + ":" + std::to_string(m.From.Line) + " to line " +
+                std::to_string(m.ToLine);
+    Status(text);
+    ApplyMarks();
+    UpdateEnabling();
+}
+
+void DebugController::Resume(ResumeKind Kind)
+{
+    const int vtp = currentVtp_;
+    if (vtp < 1 || Vtp(vtp).State != Halted)
+        return;
+    const std::string error = ResumeVtp(vtp, Kind);
+    if (!error.empty()) {
+        Status(error);
+        return;
+    }
+    reason_[static_cast<size_t>(vtp - 1)] = Kind == ResumeKind::Continue ? "" : "step";
+    // Only an answer to a request sent from now on tells where it stopped next.
+    awaitFrom_[static_cast<size_t>(vtp - 1)] = sent_ + 1;
+    vtps_[static_cast<size_t>(vtp - 1)].State = 1;
+    if (frmVariables *w = frmVariables::Loaded())
+        w->Clear("VTP " + std::to_string(vtp) + " running");
+    Status("VTP " + std::to_string(vtp) + " running");
+    ApplyMarks();
+    UpdateEnabling();
+}
+
+void DebugController::Pause(bool All)
+{
+    int vtp = All ? 0 : currentVtp_;
+    if (!All && vtp < 1)
+        vtp = Project().StartVTP;
+    const std::string error = HaltVtp(vtp);
+    if (!error.empty()) {
+        Status(error);
+        return;
+    }
+    for (int n = 1; n <= VtpCount; ++n)
+        if (vtp == 0 || n == vtp) {
+            reason_[static_cast<size_t>(n - 1)] = "pause";
+            awaitFrom_[static_cast<size_t>(n - 1)] = sent_ + 1;
+        }
+    if (vtp > 0)
+        currentVtp_ = vtp;
+}
+
+// ---- polling ----
+
+void DebugController::Tick()
+{
+    frmComm *comm = DeviceLink();
+    if (!comm || !comm->ConnectStatus())
+        return;
+    const bool wanted = debugging_ || SourceWindow() || frmVTPstatus::Loaded();
+    if (!wanted || Project().Name.empty())
+        return;
+    if (pending_ && sentGeneration_ != comm->QueueGeneration())
+        pending_ = false; // dropped by the link without an answer
+    if (pending_)
+        return;
+    pending_ = true;
+    sentGeneration_ = comm->QueueGeneration();
+    ++sent_;
+    comm->SendPacket(WhereRequest(), true, this, WhereID);
+}
+
+void DebugController::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
+{
+    if (IDnum != WhereID)
+        return;
+    pending_ = false;
+    if (ErrorStr.empty())
+        Answer(ResponseStr);
+}
+
+void DebugController::Answer(const std::string &ResponseStr)
+{
+    const std::vector<std::string> pieces = VtpQueries::SplitAnswer(ResponseStr);
+    if (pieces.size() < 3 * VtpCount)
+        return;
+    const ProgramMap *map = Map();
+    std::vector<int> stopped;
+    for (int n = 1; n <= VtpCount; ++n) {
+        VtpView &v = vtps_[static_cast<size_t>(n - 1)];
+        const size_t at = static_cast<size_t>(3 * (n - 1));
+        const int before = v.State;
+        v.Source = LeadingInteger(pieces[at]);
+        v.Pc = LeadingInteger(pieces[at + 1]);
+        v.State = static_cast<int>(LeadingInteger(pieces[at + 2]));
+        v.Place = map && v.Source == -1 ? map->PlaceOf(v.Pc) : CodePlace{};
+        const bool awaited = awaitFrom_[static_cast<size_t>(n - 1)] != 0 &&
+                             sent_ >= awaitFrom_[static_cast<size_t>(n - 1)];
+        if (v.State == Halted && (before != Halted || awaited) && (debugging_ || awaited)) {
+            awaitFrom_[static_cast<size_t>(n - 1)] = 0;
+            stopped.push_back(n);
+        }
+        if (before == Halted && v.State != Halted && n == currentVtp_)
+            if (frmVariables *w = frmVariables::Loaded())
+                w->Clear("VTP " + std::to_string(n) + " running");
+    }
+    if (!stopped.empty()) {
+        std::string text;
+        for (int n : stopped) {
+            Stopped(n);
+            text += (text.empty() ? "" : ";  ") + lastStatus_;
+        }
+        Status(text);
+    }
+    ApplyMarks();
+    UpdateEnabling();
+}
+
+void DebugController::Stopped(int Vtp)
+{
+    currentVtp_ = Vtp;
+    const VtpView &v = this->Vtp(Vtp);
+    std::string &reason = reason_[static_cast<size_t>(Vtp - 1)];
+    std::string why = reason;
+    if (v.Place.Valid() && Breakpoints().Has(v.Place.File, v.Place.Line) && why != "pause")
+        why = "breakpoint";
+    if (why.empty())
+        why = "halted";
+    reason.clear();
+    if (v.Place.Valid()) {
+        ShowPlace(v.Place.File, v.Place.Line);
+        Status("VTP " + std::to_string(Vtp) + " stopped at " + ::PlaceText(v.Place) + " (" + why + ")");
+    } else {
+        Status("VTP " + std::to_string(Vtp) + " stopped (" + why + ")");
+    }
+    ApplyMarks();
+    ShowVariables(Vtp);
+}
+
+void DebugController::ShowVariables(int Vtp)
+{
+    ShellWindow *shell = MainWindow();
+    frmVariables *w = frmVariables::Loaded();
+    if (!w) {
+        if (!shell)
+            return;
+        w = new frmVariables;
+        shell->ShowChildWindow(w);
+    }
+    const VtpView &v = this->Vtp(Vtp);
+    const std::string place =
+        "VTP " + std::to_string(Vtp) + (v.Place.Valid() ? " at " + ::PlaceText(v.Place) : std::string());
+    std::string error;
+    const std::vector<VariableValue> values = ReadVariables(Vtp, error);
+    std::vector<frmVariables::Row> rows;
+    for (const VariableValue &value : values)
+        rows.push_back({value.Name, value.Scope, value.Type, value.Value});
+    w->ShowRows(place, rows);
+    if (!error.empty())
+        Status(error);
+    w->WriteValue = [Vtp](const std::string &Name, const std::string &Value) {
+        return WriteVariable(Vtp, Name, Value);
+    };
+}
+
+std::string DebugController::PlaceText(int Vtp) const
+{
+    if (Vtp < 1 || Vtp > VtpCount || !this->Vtp(Vtp).Place.Valid())
+        return std::string();
+    return ::PlaceText(this->Vtp(Vtp).Place);
+}
+
+void DebugController::ShowPlace(const std::string &File, int Line)
+{
+    if (!SourceWindow() && ProjectHooks().OpenSourceWindow)
+        ProjectHooks().OpenSourceWindow();
+    frmSource *source = SourceWindow();
+    if (!source)
+        return;
+    if (!SameFile(source->CurrentSourceName(), File) || source->Editor()->CaretLine() != Line) {
+        source->SelectSourceLine(Line, File);
+        if (SameFile(source->CurrentSourceName(), File))
+            source->Editor()->setCursorPosition(Line - 1, 0); // no selection a key would replace
+    }
+    source->Editor()->ensureLineVisible(Line - 1);
+}
+
+void DebugController::Status(const std::string &Text)
+{
+    lastStatus_ = Text;
+    if (ShellWindow *shell = MainWindow())
+        shell->SetStatusTexts(Text, "*");
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "BreakpointList.h"
+#include "DebugCoreAdapter.h"
+#include "InputSocketTarget.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMainWindow;
+class frmSource;
+
+// The windows' side of debugging: the breakpoint dots of the source window,
+// the marks of the lines each VTP is in, the Run menu's debugging commands,
+// the "stopped here" line, the status texts and the Variables window.
+// Polled by the main window's timer: one request for all VTPs per tick.
+class DebugController : public QObject, public InputSocketTarget
+{
+  public:
+    static DebugController &Instance();
+
+    // Adds the debugging entries to the main window's Run menu.
+    void InstallMenu(QMainWindow &Main);
+    // Gives a new source window its breakpoint margin and marks.
+    void AttachSource(frmSource *Source);
+    // One tick of the main timer.
+    void Tick();
+    void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override;
+
+    // The commands.
+    void ToggleBreakpointAtCaret();
+    void ToggleBreakpoint(const std::string &File, int Line);
+    void StartDebugging();
+    void Resume(ResumeKind Kind);
+    void Pause(bool All);
+
+    // What a VTP was last seen doing.
+    struct VtpView {
+        int State = -1;          // run state, -1 not known
+        long long Source = 0;    // -1 RAM
+        long long Pc = -1;
+        CodePlace Place;         // of the program counter, when the program is the project's
+    };
+    const VtpView &Vtp(int Number) const { return vtps_[static_cast<size_t>(Number - 1)]; }
+    BreakpointList &Breakpoints();
+    bool Debugging() const { return debugging_; }
+    // The VTP the commands act on (the last one that stopped), 0 none.
+    int CurrentVtp() const { return currentVtp_; }
+    // The place of the program counter of a VTP as "file:line", empty when unknown.
+    std::string PlaceText(int Vtp) const;
+    // Shows a file at a line in the source window.
+    void ShowPlace(const std::string &File, int Line);
+
+    // The last status text written (tests read it).
+    const std::string &LastStatus() const { return lastStatus_; }
+
+  private:
+    DebugController();
+    void FileShown(frmSource *Source);
+    void ApplyMarks();
+    void SyncFromEditor(frmSource *Source);
+    void UpdateEnabling();
+    void Answer(const std::string &ResponseStr);
+    void Stopped(int Vtp);
+    void ShowVariables(int Vtp);
+    void Status(const std::string &Text);
+    const ProgramMap *Map();
+    void OpenBreakpointsOfProject();
+
+    std::array<VtpView, 4> vtps_{};
+    std::unique_ptr<ProgramMap> map_;
+    bool mapIsDebug_ = false;
+    bool debugging_ = false;
+    int currentVtp_ = 0;
+    BreakpointList breakpoints_;
+    std::string breakpointsFor_; // project file the list belongs to
+    std::array<std::string, 4> reason_{};  // why a VTP is to stop: "step", "pause"
+    std::array<uint64_t, 4> awaitFrom_{};   // first request whose answer tells where it stopped
+    uint64_t sent_ = 0;                     // requests sent
+    bool pending_ = false;
+    uint32_t sentGeneration_ = 0;
+    std::string lastStatus_;
+    QPointer<QMainWindow> main_;
+    struct Actions {
+        QAction *Toggle = nullptr, *Start = nullptr, *Continue = nullptr, *StepOver = nullptr,
+                *StepInto = nullptr, *StepOut = nullptr, *Pause = nullptr, *PauseAll = nullptr;
+    } actions_;
+};
+
+// The main timer's hook.
+void DebuggerTick();
