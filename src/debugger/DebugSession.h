@@ -65,9 +65,9 @@ class DebugSession : public InputSocketTarget
 
     // Reads the maps of a debug build; false with Error.
     bool Open(const DebugBuildResult &Build, std::string &Error);
-    const DebugFile &Statements() const { return dbg_; }
-    const SymbolFile &Symbols() const { return sym_; }
-    const DebugBuildResult &Build() const { return build_; }
+    const DebugFile &Statements() const;
+    const SymbolFile &Symbols() const;
+    const DebugBuildResult &Build() const;
 
     // Loads the debug build into memory and runs it as Load & Run does.
     bool LoadAndRun(const RunSettings &Settings, std::string &Error);
@@ -110,7 +110,8 @@ class DebugSession : public InputSocketTarget
 
     void InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr) override;
 
+    struct Impl; // the session's state (DebugSession.cpp)
+
   private:
-    struct Impl;
     Impl *d_;
 };
