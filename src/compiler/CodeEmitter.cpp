@@ -4,6 +4,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "DebugCompile.h"
 #include "PassProgress.h"
 
 #include <charconv>
@@ -64,6 +65,8 @@ void EndStatement(Compiler &C)
     AppendQuoted(out, C.reader.currentLine);
     out += ',';
     AppendQuoted(out, C.reader.currentFile);
+    if (C.debugCompile)
+        out += DebugRecordFields(C);
     out += "\r\n";
     if (out.size() >= kDebugFlushSize)
         FlushDebugRecords(C);

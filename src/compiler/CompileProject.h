@@ -18,6 +18,13 @@ int CompileProject(const std::string &ProjectFile, const std::string &Options, s
                    const std::string &TargetFolder, CompileProgress *Progress = nullptr,
                    const std::string &ProjectFolder = {});
 
+struct DebugCompile;
+// CompileProject for a debug build (DebugCompile.h): its own output folder,
+// a halt check before every statement, the breakpoints placed.
+int CompileProjectForDebugging(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+                               const std::string &TargetFolder, DebugCompile &Debug,
+                               const std::string &ProjectFolder = {});
+
 // The program folder: the default project folder ("projects" in it) and the
 // default target folder ("Targets" in it). Empty means the current folder.
 void SetProgramFolder(const std::string &Folder);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CompileProgress;
+struct DebugCompile;
 
 // Project data as the compiler reads it from the project file.
 struct ProjectData {
@@ -61,6 +62,11 @@ struct Compiler {
     std::string debugBuffer;  // debug records not yet appended to the file
     bool debugFileBroken = false;
     int depth = 0;            // nesting of structured statements
+
+    // A debug build (null for every normal compilation).
+    DebugCompile *debugCompile = nullptr;
+    int checkLoopDepth = 0; // LOOP depth at the current statement's check
+    char checkKind = ' ';   // the current statement's check: 'S' step, 'B' breakpoint
 
     const std::string &CurrentScope() const;
     std::string OutputPath(const std::string &Extension) const;
