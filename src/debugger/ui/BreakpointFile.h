@@ -1,4 +1,6 @@
 #pragma once
+#include "DebugBuild.h"
+
 #include <string>
 #include <vector>
 
@@ -9,12 +11,6 @@
 //   Break1=main.src,14
 //   Break2=tick.src,5
 // No Qt here: the editor's margin and the command line read the same file.
-
-struct Breakpoint {
-    std::string File; // source file name as the project lists it
-    int Line = 0;     // 1-based
-    bool operator==(const Breakpoint &) const = default;
-};
 
 // The path of the breakpoint file of the project NAME in Folder.
 std::string BreakpointFilePath(const std::string &Folder, const std::string &ProjectName);

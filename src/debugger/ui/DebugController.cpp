@@ -7,6 +7,7 @@
 #include "ShellWindow.h"
 #include "SourceEditor.h"
 #include "VtpQueries.h"
+#include "DebugSession.h"
 #include "frmComm.h"
 #include "frmSource.h"
 #include "frmVTPstatus.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 
 #include <map>
 
@@ -39,6 +42,42 @@ bool SameFile(const std::string &A, const std::string &B) { return UpperText(A) 
 std::string PlaceText(const CodePlace &P) { return P.File + ":" + std::to_string(P.Line); }
 
 frmComm *DeviceLink() { return BuildDevices().Comm; }
+
+const char *ScopeText(char Kind)
+{
+    switch (Kind) {
+    case 'V': return "Local";
+    case 'G': return "Global";
+    case 'E': return "Export";
+    case 'I': return "Import";
+    case 'C': return "Constant";
+    case 'Y': return "Parameter";
+    default: return "";
+    }
+}
+
+frmVariables::Row VariableRow(const VariableValue &V)
+{
+    frmVariables::Row row;
+    row.Name = V.Symbol.Name;
+    row.Scope = ScopeText(V.Symbol.Kind);
+    row.Type = V.Symbol.Type == 'S' ? "String" : "Numeric";
+    if (!V.Error.empty())
+        row.Value = "<" + V.Error + ">";
+    else
+        row.Value = V.Symbol.Type == 'S' ? "\"" + V.Value + "\"" : V.Value;
+    row.Writable = V.Writable && V.Error.empty();
+    return row;
+}
+
+// A text typed between quotation marks is written without them.
+std::string WrittenText(const std::string &Typed)
+{
+    const std::string text = TrimBlanks(Typed);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return Typed;
+}
 
 } // namespace
 
@@ -124,6 +163,13 @@ void DebugController::InstallMenu(QMainWindow &Main)
     actions_.Pause = add("mnuRunPause", "&Pause", "Ctrl+F8", [this] { Pause(false); });
     actions_.PauseAll = add("mnuRunPauseAll", "Pause A&ll", "Ctrl+Shift+F8", [this] { Pause(true); });
     connect(run, &QMenu::aboutToShow, this, [this] { UpdateEnabling(); });
+    // Another program in RAM ends the debugging session.
+    for (const char *name : {"mnuRunLoadRun", "mnuRunCompileLoadRun", "mnuRunReset", "mnuRunRun"})
+        if (auto *a = Main.findChild<QAction *>(name))
+            connect(a, &QAction::triggered, this, [this] { EndSession(); });
+    for (const char *key : {"LoadRun", "Reset"})
+        if (auto *b = Main.findChild<QToolButton *>(key); b && b->defaultAction())
+            connect(b->defaultAction(), &QAction::triggered, this, [this] { EndSession(); });
     UpdateEnabling();
 }
 
@@ -265,6 +311,7 @@ void DebugController::StartDebugging()
     for (const MovedBreakpoint &m : result.Moved)
         Breakpoints().Move(m.From.File, m.From.Line, m.ToLine);
     map_.reset();
+    vtps_ = {};
     if (!result.Error.empty()) {
         debugging_ = false;
         Status(result.Error);
@@ -274,32 +321,43 @@ void DebugController::StartDebugging()
     }
     debugging_ = true;
     currentVtp_ = result.Vtp;
-    vtps_ = {};
-    awaitFrom_ = {};
     if (frmVariables *w = frmVariables::Loaded())
         w->Clear("VTP " + std::to_string(currentVtp_) + " running");
     std::string text = "Debugging on VTP " + std::to_string(result.Vtp);
     for (const MovedBreakpoint &m : result.Moved)
         text += "; breakpoint moved from " + m.From.File + ":" + std::to_string(m.From.Line) + " to line " +
-                std::to_string(m.ToLine);
+                std::to_string(m.ToLine) + " (no statement on line " + std::to_string(m.From.Line) + ")";
     Status(text);
+    ApplyMarks();
+    UpdateEnabling();
+}
+
+void DebugController::EndSession()
+{
+    EndDebugSession();
+    debugging_ = false;
+    map_.reset();
+    if (frmVariables *w = frmVariables::Loaded())
+        w->Clear("Not debugging");
     ApplyMarks();
     UpdateEnabling();
 }
 
 void DebugController::Resume(ResumeKind Kind)
 {
+    DebugSession *session = CurrentSession();
     const int vtp = currentVtp_;
-    if (vtp < 1 || Vtp(vtp).State != Halted)
+    if (!session || vtp < 1 || Vtp(vtp).State != Halted)
         return;
-    const std::string error = ResumeVtp(vtp, Kind);
-    if (!error.empty()) {
-        Status(error);
+    std::string error;
+    const bool done = Kind == ResumeKind::Continue ? session->Continue(vtp, error)
+                      : Kind == ResumeKind::StepOver ? session->Step(vtp, StepKind::Over, error)
+                      : Kind == ResumeKind::StepInto ? session->Step(vtp, StepKind::Into, error)
+                                                     : session->Step(vtp, StepKind::Out, error);
+    if (!done) {
+        Status("VTP " + std::to_string(vtp) + ": " + error);
         return;
     }
-    reason_[static_cast<size_t>(vtp - 1)] = Kind == ResumeKind::Continue ? "" : "step";
-    // Only an answer to a request sent from now on tells where it stopped next.
-    awaitFrom_[static_cast<size_t>(vtp - 1)] = sent_ + 1;
     vtps_[static_cast<size_t>(vtp - 1)].State = 1;
     if (frmVariables *w = frmVariables::Loaded())
         w->Clear("VTP " + std::to_string(vtp) + " running");
@@ -310,19 +368,17 @@ void DebugController::Resume(ResumeKind Kind)
 
 void DebugController::Pause(bool All)
 {
+    DebugSession *session = CurrentSession();
+    if (!session)
+        return;
     int vtp = All ? 0 : currentVtp_;
     if (!All && vtp < 1)
         vtp = Project().StartVTP;
-    const std::string error = HaltVtp(vtp);
-    if (!error.empty()) {
+    std::string error;
+    if (!session->Pause(vtp, error)) {
         Status(error);
         return;
     }
-    for (int n = 1; n <= VtpCount; ++n)
-        if (vtp == 0 || n == vtp) {
-            reason_[static_cast<size_t>(n - 1)] = "pause";
-            awaitFrom_[static_cast<size_t>(n - 1)] = sent_ + 1;
-        }
     if (vtp > 0)
         currentVtp_ = vtp;
 }
@@ -343,7 +399,6 @@ void DebugController::Tick()
         return;
     pending_ = true;
     sentGeneration_ = comm->QueueGeneration();
-    ++sent_;
     comm->SendPacket(WhereRequest(), true, this, WhereID);
 }
 
@@ -362,7 +417,8 @@ void DebugController::Answer(const std::string &ResponseStr)
     if (pieces.size() < 3 * VtpCount)
         return;
     const ProgramMap *map = Map();
-    std::vector<int> stopped;
+    bool newHalt = false;
+    DebugSession *session = CurrentSession();
     for (int n = 1; n <= VtpCount; ++n) {
         VtpView &v = vtps_[static_cast<size_t>(n - 1)];
         const size_t at = static_cast<size_t>(3 * (n - 1));
@@ -371,72 +427,104 @@ void DebugController::Answer(const std::string &ResponseStr)
         v.Pc = LeadingInteger(pieces[at + 1]);
         v.State = static_cast<int>(LeadingInteger(pieces[at + 2]));
         v.Place = map && v.Source == -1 ? map->PlaceOf(v.Pc) : CodePlace{};
-        const bool awaited = awaitFrom_[static_cast<size_t>(n - 1)] != 0 &&
-                             sent_ >= awaitFrom_[static_cast<size_t>(n - 1)];
-        if (v.State == Halted && (before != Halted || awaited) && (debugging_ || awaited)) {
-            awaitFrom_[static_cast<size_t>(n - 1)] = 0;
-            stopped.push_back(n);
-        }
+        // The session tells why: it has not seen this halt yet.
+        if (session && v.State == Halted && !session->Place(n).Halted())
+            newHalt = true;
         if (before == Halted && v.State != Halted && n == currentVtp_)
             if (frmVariables *w = frmVariables::Loaded())
                 w->Clear("VTP " + std::to_string(n) + " running");
     }
-    if (!stopped.empty()) {
-        std::string text;
-        for (int n : stopped) {
-            Stopped(n);
-            text += (text.empty() ? "" : ";  ") + lastStatus_;
-        }
-        Status(text);
-    }
     ApplyMarks();
     UpdateEnabling();
+    if (newHalt && !checking_)
+        QTimer::singleShot(0, this, [this] { CheckHalts(); }); // not from inside the link's callback
 }
 
-void DebugController::Stopped(int Vtp)
+void DebugController::CheckHalts()
+{
+    DebugSession *session = CurrentSession();
+    if (!session || checking_)
+        return;
+    checking_ = true;
+    std::vector<std::pair<int, HaltReason>> stopped;
+    session->OnStopped = [&stopped](const VtpPlace &P, HaltReason Reason) { stopped.push_back({P.Vtp, Reason}); };
+    std::string error;
+    const bool refreshed = session->Refresh(error);
+    if (CurrentSession() == session)
+        session->OnStopped = nullptr;
+    checking_ = false;
+    if (!refreshed) {
+        Status(error);
+        return;
+    }
+    std::string text;
+    for (const auto &[vtp, reason] : stopped) {
+        const VtpPlace &p = session->Place(vtp);
+        VtpView &v = vtps_[static_cast<size_t>(vtp - 1)];
+        v.State = p.State;
+        v.Pc = p.Pc;
+        v.Place = p.Line > 0 ? CodePlace{p.File, p.Line} : CodePlace{};
+        Stopped(vtp, HaltReasonText(reason));
+        text += (text.empty() ? "" : ";  ") + lastStatus_;
+    }
+    if (stopped.size() > 1)
+        Status(text);
+}
+
+void DebugController::Stopped(int Vtp, const std::string &Why)
 {
     currentVtp_ = Vtp;
     const VtpView &v = this->Vtp(Vtp);
-    std::string &reason = reason_[static_cast<size_t>(Vtp - 1)];
-    std::string why = reason;
-    if (v.Place.Valid() && Breakpoints().Has(v.Place.File, v.Place.Line) && why != "pause")
-        why = "breakpoint";
-    if (why.empty())
-        why = "halted";
-    reason.clear();
     if (v.Place.Valid()) {
         ShowPlace(v.Place.File, v.Place.Line);
-        Status("VTP " + std::to_string(Vtp) + " stopped at " + ::PlaceText(v.Place) + " (" + why + ")");
+        Status("VTP " + std::to_string(Vtp) + " stopped at " + ::PlaceText(v.Place) + " (" + Why + ")");
     } else {
-        Status("VTP " + std::to_string(Vtp) + " stopped (" + why + ")");
+        Status("VTP " + std::to_string(Vtp) + " stopped (" + Why + ")");
     }
     ApplyMarks();
+    UpdateEnabling();
     ShowVariables(Vtp);
 }
 
 void DebugController::ShowVariables(int Vtp)
 {
+    DebugSession *session = CurrentSession();
     ShellWindow *shell = MainWindow();
+    if (!session)
+        return;
     frmVariables *w = frmVariables::Loaded();
     if (!w) {
         if (!shell)
             return;
         w = new frmVariables;
         shell->ShowChildWindow(w);
+        if (frmSource *source = SourceWindow())
+            source->Editor()->setFocus(); // the keys go on stepping in the source
     }
     const VtpView &v = this->Vtp(Vtp);
     const std::string place =
         "VTP " + std::to_string(Vtp) + (v.Place.Valid() ? " at " + ::PlaceText(v.Place) : std::string());
     std::string error;
-    const std::vector<VariableValue> values = ReadVariables(Vtp, error);
     std::vector<frmVariables::Row> rows;
-    for (const VariableValue &value : values)
-        rows.push_back({value.Name, value.Scope, value.Type, value.Value});
+    for (const VariableValue &value : session->Variables(Vtp, error))
+        rows.push_back(VariableRow(value));
     w->ShowRows(place, rows);
     if (!error.empty())
-        Status(error);
-    w->WriteValue = [Vtp](const std::string &Name, const std::string &Value) {
-        return WriteVariable(Vtp, Name, Value);
+        Status("VTP " + std::to_string(Vtp) + ": " + error);
+    QPointer<frmVariables> window(w);
+    w->WriteValue = [this, Vtp, window](const std::string &Name, const std::string &Value) -> std::string {
+        DebugSession *s = CurrentSession();
+        if (!s || this->Vtp(Vtp).State != Halted)
+            return "VTP " + std::to_string(Vtp) + " is not halted.";
+        std::string error;
+        if (!s->WriteVariable(Vtp, Name, WrittenText(Value), error))
+            return error;
+        // Shown as the instrument now holds it.
+        QTimer::singleShot(0, this, [this, Vtp, window] {
+            if (window && this->Vtp(Vtp).State == Halted)
+                ShowVariables(Vtp);
+        });
+        return std::string();
     };
 }
 

@@ -36,6 +36,7 @@ class DebugController : public QObject, public InputSocketTarget
     void ToggleBreakpointAtCaret();
     void ToggleBreakpoint(const std::string &File, int Line);
     void StartDebugging();
+    enum class ResumeKind { Continue, StepOver, StepInto, StepOut };
     void Resume(ResumeKind Kind);
     void Pause(bool All);
 
@@ -66,7 +67,9 @@ class DebugController : public QObject, public InputSocketTarget
     void SyncFromEditor(frmSource *Source);
     void UpdateEnabling();
     void Answer(const std::string &ResponseStr);
-    void Stopped(int Vtp);
+    void CheckHalts();
+    void Stopped(int Vtp, const std::string &Why);
+    void EndSession();
     void ShowVariables(int Vtp);
     void Status(const std::string &Text);
     const ProgramMap *Map();
@@ -79,9 +82,7 @@ class DebugController : public QObject, public InputSocketTarget
     int currentVtp_ = 0;
     BreakpointList breakpoints_;
     std::string breakpointsFor_; // project file the list belongs to
-    std::array<std::string, 4> reason_{};  // why a VTP is to stop: "step", "pause"
-    std::array<uint64_t, 4> awaitFrom_{};   // first request whose answer tells where it stopped
-    uint64_t sent_ = 0;                     // requests sent
+    bool checking_ = false; // a halt is being looked into
     bool pending_ = false;
     uint32_t sentGeneration_ = 0;
     std::string lastStatus_;

@@ -1,20 +1,136 @@
 #include "DebugCoreAdapter.h"
 
-// Placeholder until the debugger core is merged.
+#include "BuildCommands.h"
+#include "BuildListing.h"
+#include "DebugSession.h"
+#include "INIdata.h"
+#include "ProgramFolder.h"
+#include "TargetList.h"
+#include "ProjectCommands.h"
+#include "ProjectSession.h"
+#include "frmComm.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace {
-const char *const NotYet = "Debugging is not available in this build.";
+
+class DebugFileMap : public ProgramMap
+{
+  public:
+    DebugFileMap(DebugFile File, std::string Path) : file_(std::move(File)), path_(std::move(Path)) {}
+
+    CodePlace PlaceOf(long long Pc) const override
+    {
+        const StatementRecord *r = file_.StatementAt(static_cast<int32_t>(Pc));
+        return r && r->Line > 0 ? CodePlace{r->File, r->Line} : CodePlace{};
+    }
+    int StatementLineFrom(const std::string &File, int Line) const override
+    {
+        return file_.NextStatementLine(File, Line);
+    }
+    bool Covers(const std::string &File) const override
+    {
+        std::error_code ec;
+        const fs::path source = fs::path(Project().Path) / File;
+        if (!fs::exists(source, ec))
+            return true; // a library's source: not edited in the project
+        const auto built = fs::last_write_time(path_, ec);
+        return !ec && fs::last_write_time(source, ec) <= built && !ec;
+    }
+
+  private:
+    DebugFile file_;
+    std::string path_;
+};
+
+std::unique_ptr<ProgramMap> MapOf(const std::string &Path)
+{
+    DebugFile file;
+    std::string error;
+    if (Path.empty() || !file.Read(Path, error))
+        return nullptr;
+    return std::make_unique<DebugFileMap>(std::move(file), Path);
 }
 
-std::unique_ptr<ProgramMap> NormalBuildMap() { return nullptr; }
-std::unique_ptr<ProgramMap> DebugBuildMap() { return nullptr; }
-DebugStartResult StartDebugBuild(const std::vector<Breakpoint> &) { return {NotYet, {}, 0}; }
-std::string ResumeVtp(int, ResumeKind) { return NotYet; }
-std::string HaltVtp(int) { return NotYet; }
-std::string HaltReason(int) { return "halted"; }
-std::vector<VariableValue> ReadVariables(int, std::string &Error)
+std::unique_ptr<DebugSession> &Session()
 {
-    Error = NotYet;
-    return {};
+    static std::unique_ptr<DebugSession> session;
+    return session;
 }
-std::string WriteVariable(int, const std::string &, const std::string &) { return NotYet; }
-void EndDebugSession() {}
+
+void StatusList(const std::string &Line)
+{
+    if (ProjectHooks().AddCompilerStatus)
+        ProjectHooks().AddCompilerStatus(Line);
+}
+
+} // namespace
+
+std::unique_ptr<ProgramMap> NormalBuildMap()
+{
+    const ProjectRecord &p = Project();
+    return p.Name.empty() ? nullptr : MapOf(FolderFile(p.Path, p.Name + ".dbg"));
+}
+
+std::unique_ptr<ProgramMap> DebugBuildMap()
+{
+    const ProjectRecord &p = Project();
+    return p.Name.empty() ? nullptr : MapOf(DebugBuildFiles(ProjectFilePath(p), p.Path).DbgFile);
+}
+
+DebugSession *CurrentSession() { return Session().get(); }
+
+void EndDebugSession() { Session().reset(); }
+
+DebugStartResult StartDebugBuild(const std::vector<Breakpoint> &Breakpoints)
+{
+    DebugStartResult result;
+    EndDebugSession();
+    ProjectDevices &devices = BuildDevices();
+    if (!devices.Comm || !devices.Main || !devices.Comm->ConnectStatus()) {
+        result.Error = "Not connected to an instrument: nothing to debug on.";
+        return result;
+    }
+    SaveProject(false);
+    const std::string projectFile = ProjectFilePath(Project());
+    if (!fs::exists(projectFile)) {
+        result.Error = "The project has not been saved: nothing to debug.";
+        return result;
+    }
+    if (ProjectHooks().ClearCompilerStatus)
+        ProjectHooks().ClearCompilerStatus();
+    StatusList("Compiling the debug build..." + FolderFile(Project().Path, Project().Name));
+    const DebugBuildResult build =
+        BuildForDebugging(projectFile, Breakpoints, TargetsFolder(ProgramFolder()), Project().Path);
+    if (build.Errors > 0) {
+        std::string text;
+        ReadWholeFile(build.ErrFile, text);
+        for (const std::string &line : ErrorListingLines(text))
+            StatusList(line);
+        if (ProjectHooks().FocusCompilerStatus)
+            ProjectHooks().FocusCompilerStatus();
+        result.Error = "Debug build: " + std::to_string(build.Errors) + " compiler error" +
+                       (build.Errors == 1 ? "" : "s") + "; nothing loaded.";
+        return result;
+    }
+    StatusList("Compiling the debug build...No Errors.");
+    for (size_t i = 0; i < Breakpoints.size() && i < build.Placed.size(); ++i)
+        if (build.Placed[i].Line > 0 && build.Placed[i].Line != Breakpoints[i].Line)
+            result.Moved.push_back({Breakpoints[i], build.Placed[i].Line});
+    if (!CheckDeviceVersion(true)) {
+        result.Error = "Not loaded: Incompatible Versions";
+        return result;
+    }
+    auto session = std::make_unique<DebugSession>(*devices.Comm, *devices.Main);
+    std::string error;
+    const RunSettings settings = ProjectRunSettings();
+    if (!session->Open(build, error) || !session->LoadAndRun(settings, error)) {
+        result.Error = "Debug build not started: " + error;
+        return result;
+    }
+    result.Vtp = settings.StartVTP;
+    Session() = std::move(session);
+    return result;
+}

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-// What the debugger windows ask of the debugger core, in the windows' terms.
-// One file adapts the core's session to it, so the windows do not follow
-// every change of the core.
+class DebugSession;
+
+// The debugger core in the windows' terms: the statement maps of the
+// project's builds, and the debug session the windows drive.
 
 struct CodePlace {
     std::string File;
@@ -15,7 +16,7 @@ struct CodePlace {
     bool Valid() const { return Line > 0; }
 };
 
-// The statements of the program in RAM, from a build's debug file.
+// The statements of a build of the project, from its debug file.
 class ProgramMap
 {
   public:
@@ -24,14 +25,14 @@ class ProgramMap
     virtual CodePlace PlaceOf(long long Pc) const = 0;
     // The first line at or after Line of File that starts a statement; 0 when none.
     virtual int StatementLineFrom(const std::string &File, int Line) const = 0;
+    // Whether the build saw File as it is on disk now (not edited since).
+    virtual bool Covers(const std::string &File) const = 0;
 };
 
 // The map of the project's normal build and of its debug build (nullptr when
-// the build's files are missing or unreadable).
+// the build's debug file is missing or unreadable).
 std::unique_ptr<ProgramMap> NormalBuildMap();
 std::unique_ptr<ProgramMap> DebugBuildMap();
-
-enum class ResumeKind { Continue, StepOver, StepInto, StepOut };
 
 struct MovedBreakpoint {
     Breakpoint From;
@@ -44,25 +45,10 @@ struct DebugStartResult {
     int Vtp = 0;                        // the VTP the program was started on
 };
 
-// Compiles the debug build with the breakpoints, loads it and runs it as Load & Run does.
+// Compiles the debug build with the breakpoints (errors go to the compiler
+// status list), loads it and runs it as Load & Run does; the session then
+// follows it.
 DebugStartResult StartDebugBuild(const std::vector<Breakpoint> &Breakpoints);
-
-// Resumes a halted VTP: to the next breakpoint, or one step. Empty or the message.
-std::string ResumeVtp(int Vtp, ResumeKind Kind);
-// Halts VTP Vtp (0: every running VTP). Empty or the message.
-std::string HaltVtp(int Vtp);
-// Why a halted VTP stopped: "breakpoint", "step", "pause" or "halted".
-std::string HaltReason(int Vtp);
-
-struct VariableValue {
-    std::string Name;
-    std::string Scope; // "Local", "Parameter", "Global"
-    std::string Type;  // "Numeric", "String"
-    std::string Value; // texts in quotation marks
-};
-// The variables in scope at the place where VTP Vtp stopped, with their values.
-std::vector<VariableValue> ReadVariables(int Vtp, std::string &Error);
-// Writes a variable of the VTP's scope. Empty or the message.
-std::string WriteVariable(int Vtp, const std::string &Name, const std::string &Value);
-// The debug session ended (the program was stopped or another was loaded).
+// The session of the debug build running, nullptr when none.
+DebugSession *CurrentSession();
 void EndDebugSession();

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +15,17 @@ frmVariables *&Current()
 }
 
 enum Column { NameColumn, ValueColumn, TypeColumn, ScopeColumn };
+
+// Columns other than the value are not edited.
+class ReadOnlyColumn : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return nullptr;
+    }
+};
 
 } // namespace
 
@@ -36,6 +48,8 @@ frmVariables::frmVariables(QWidget *Parent) : QWidget(Parent)
     lstVariables_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
     lstVariables_->header()->setStretchLastSection(true);
+    for (int column : {NameColumn, TypeColumn, ScopeColumn})
+        lstVariables_->setItemDelegateForColumn(column, new ReadOnlyColumn(lstVariables_));
     labMessage_ = new QLabel(this);
     labMessage_->setObjectName("labMessage");
     labMessage_->setStyleSheet("color: #b00000");
@@ -52,8 +66,9 @@ frmVariables::frmVariables(QWidget *Parent) : QWidget(Parent)
             Committed(item);
     });
     // Only the value column is edited.
-    connect(lstVariables_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
-        lstVariables_->editItem(item, ValueColumn);
+    connect(lstVariables_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int column) {
+        if (column != ValueColumn && (item->flags() & Qt::ItemIsEditable))
+            lstVariables_->editItem(item, ValueColumn);
     });
     resize(420, 260);
     Current() = this;
@@ -77,7 +92,10 @@ void frmVariables::ShowRows(const std::string &Place, const std::vector<Row> &Ro
         item->setText(ValueColumn, QString::fromLatin1(r.Value.c_str()));
         item->setText(TypeColumn, QString::fromLatin1(r.Type.c_str()));
         item->setText(ScopeColumn, QString::fromLatin1(r.Scope.c_str()));
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        if (r.Writable)
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+        else
+            item->setForeground(ValueColumn, palette().color(QPalette::Disabled, QPalette::Text));
         item->setData(ValueColumn, Qt::UserRole, item->text(ValueColumn));
     }
     for (int c = 0; c < lstVariables_->columnCount() - 1; ++c)
@@ -110,6 +128,8 @@ bool frmVariables::EditValue(const std::string &Name)
     for (int i = 0; i < lstVariables_->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = lstVariables_->topLevelItem(i);
         if (item->text(NameColumn).compare(QString::fromLatin1(Name.c_str()), Qt::CaseInsensitive) == 0) {
+            if (!(item->flags() & Qt::ItemIsEditable))
+                return false;
             lstVariables_->setCurrentItem(item, ValueColumn);
             lstVariables_->editItem(item, ValueColumn);
             return true;

@@ -19,6 +19,7 @@ class frmVariables : public QWidget
         std::string Scope; // "Local", "Parameter", "Global", ...
         std::string Type;  // "Numeric" or "String"
         std::string Value; // as shown (texts in quotation marks)
+        bool Writable = true;
     };
 
     explicit frmVariables(QWidget *Parent = nullptr);
