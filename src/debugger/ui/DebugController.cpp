@@ -127,7 +127,7 @@ void DebugController::OpenBreakpointsOfProject()
 const ProgramMap *DebugController::Map()
 {
     OpenBreakpointsOfProject();
-    if (!map_ || mapIsDebug_ != debugging_) {
+    if (!map_ || mapIsDebug_ != debugging_ || map_->Stale()) {
         map_ = debugging_ ? DebugBuildMap() : NormalBuildMap();
         mapIsDebug_ = debugging_;
     }
@@ -279,16 +279,17 @@ void DebugController::ToggleBreakpoint(const std::string &File, int Line)
         int target = Line;
         frmSource *source = SourceWindow();
         const bool unchanged = !source || !source->IsFileChanged();
-        if (const ProgramMap *map = Map(); map && unchanged) {
+        if (const ProgramMap *map = Map(); map && unchanged && map->Covers(File)) {
             const int next = map->StatementLineFrom(File, Line);
             if (next > 0)
                 target = next;
         }
-        if (!list.Has(File, target))
-            list.Toggle(File, target);
-        if (target != Line)
-            Status("Breakpoint moved from " + File + ":" + std::to_string(Line) + " to line " +
-                   std::to_string(target) + ": no statement on line " + std::to_string(Line));
+        const std::string moved = " to line " + std::to_string(target) + ": no statement on line " + std::to_string(Line);
+        if (list.Has(File, target))
+            Status("Breakpoint already at " + File + ":" + std::to_string(target) + ": no statement on line " +
+                   std::to_string(Line));
+        else if (list.Toggle(File, target) && target != Line)
+            Status("Breakpoint moved from " + File + ":" + std::to_string(Line) + moved);
         else
             Status("Breakpoint set at " + File + ":" + std::to_string(Line));
     }
@@ -330,6 +331,19 @@ void DebugController::StartDebugging()
     Status(text);
     ApplyMarks();
     UpdateEnabling();
+}
+
+void DebugController::Reset()
+{
+    EndDebugSession();
+    debugging_ = false;
+    map_.reset();
+    vtps_ = {};
+    currentVtp_ = 0;
+    pending_ = false;
+    checking_ = false;
+    breakpointsFor_ = "-";
+    lastStatus_.clear();
 }
 
 void DebugController::EndSession()

@@ -57,6 +57,9 @@ class DebugController : public QObject, public InputSocketTarget
     // Shows a file at a line in the source window.
     void ShowPlace(const std::string &File, int Line);
 
+    // Forgets the session, the VTPs and the project's breakpoints (tests).
+    void Reset();
+
     // The last status text written (tests read it).
     const std::string &LastStatus() const { return lastStatus_; }
 

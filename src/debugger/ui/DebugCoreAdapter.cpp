@@ -19,7 +19,11 @@ namespace {
 class DebugFileMap : public ProgramMap
 {
   public:
-    DebugFileMap(DebugFile File, std::string Path) : file_(std::move(File)), path_(std::move(Path)) {}
+    DebugFileMap(DebugFile File, std::string Path) : file_(std::move(File)), path_(std::move(Path))
+    {
+        std::error_code ec;
+        written_ = fs::last_write_time(path_, ec);
+    }
 
     CodePlace PlaceOf(long long Pc) const override
     {
@@ -40,9 +44,16 @@ class DebugFileMap : public ProgramMap
         return !ec && fs::last_write_time(source, ec) <= built && !ec;
     }
 
+    bool Stale() const override
+    {
+        std::error_code ec;
+        return fs::last_write_time(path_, ec) != written_ || ec;
+    }
+
   private:
     DebugFile file_;
     std::string path_;
+    fs::file_time_type written_;
 };
 
 std::unique_ptr<ProgramMap> MapOf(const std::string &Path)

@@ -27,6 +27,8 @@ class ProgramMap
     virtual int StatementLineFrom(const std::string &File, int Line) const = 0;
     // Whether the build saw File as it is on disk now (not edited since).
     virtual bool Covers(const std::string &File) const = 0;
+    // Whether the debug file was written again (or removed) since it was read.
+    virtual bool Stale() const = 0;
 };
 
 // The map of the project's normal build and of its debug build (nullptr when
