@@ -91,6 +91,7 @@ void DebugFixture::RunEntry(const char *Name)
 {
     QAction *a = Sim.Mdi->findChild<QAction *>(Name);
     ASSERT_NE(a, nullptr) << Name;
+    ASSERT_TRUE(WaitUntil([a] { return a->isEnabled(); })) << Name; // enabled at the next tick
     a->trigger();
 }
 

@@ -322,6 +322,9 @@ void DebugController::StartDebugging()
     }
     debugging_ = true;
     currentVtp_ = result.Vtp;
+    stops_.clear();
+    if (DebugSession *session = CurrentSession())
+        FollowSession(*session);
     if (frmVariables *w = frmVariables::Loaded())
         w->Clear("VTP " + std::to_string(currentVtp_) + " running");
     std::string text = "Debugging on VTP " + std::to_string(result.Vtp);
@@ -401,6 +404,7 @@ void DebugController::Pause(bool All)
 
 void DebugController::Tick()
 {
+    UpdateEnabling();
     frmComm *comm = DeviceLink();
     if (!comm || !comm->ConnectStatus())
         return;
@@ -460,20 +464,35 @@ void DebugController::CheckHalts()
     if (!session || checking_)
         return;
     checking_ = true;
-    std::vector<std::pair<int, HaltReason>> stopped;
-    session->OnStopped = [&stopped](const VtpPlace &P, HaltReason Reason) { stopped.push_back({P.Vtp, Reason}); };
     std::string error;
-    const bool refreshed = session->Refresh(error);
-    if (CurrentSession() == session)
-        session->OnStopped = nullptr;
+    const bool refreshed = session->Refresh(error); // halts found come to OnStopped
     checking_ = false;
-    if (!refreshed) {
+    if (!refreshed)
         Status(error);
+}
+
+void DebugController::FollowSession(DebugSession &Session)
+{
+    // Whichever call of the session finds a halt (the check after a poll, a
+    // step's own look), it is shown once the call has returned.
+    Session.OnStopped = [this](const VtpPlace &P, HaltReason Reason) {
+        stops_.push_back({P.Vtp, Reason});
+        QTimer::singleShot(0, this, [this] { ShowStops(); });
+    };
+}
+
+void DebugController::ShowStops()
+{
+    DebugSession *session = CurrentSession();
+    const auto stops = std::move(stops_);
+    stops_.clear();
+    if (!session || stops.empty())
         return;
-    }
     std::string text;
-    for (const auto &[vtp, reason] : stopped) {
+    for (const auto &[vtp, reason] : stops) {
         const VtpPlace &p = session->Place(vtp);
+        if (!p.Halted())
+            continue; // resumed since
         VtpView &v = vtps_[static_cast<size_t>(vtp - 1)];
         v.State = p.State;
         v.Pc = p.Pc;
@@ -481,7 +500,7 @@ void DebugController::CheckHalts()
         Stopped(vtp, HaltReasonText(reason));
         text += (text.empty() ? "" : ";  ") + lastStatus_;
     }
-    if (stopped.size() > 1)
+    if (stops.size() > 1 && !text.empty())
         Status(text);
 }
 

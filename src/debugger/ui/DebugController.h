@@ -1,6 +1,7 @@
 #pragma once
 #include "BreakpointList.h"
 #include "DebugCoreAdapter.h"
+#include "DebugSession.h"
 #include "InputSocketTarget.h"
 
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -71,6 +74,8 @@ class DebugController : public QObject, public InputSocketTarget
     void UpdateEnabling();
     void Answer(const std::string &ResponseStr);
     void CheckHalts();
+    void FollowSession(DebugSession &Session);
+    void ShowStops();
     void Stopped(int Vtp, const std::string &Why);
     void EndSession();
     void ShowVariables(int Vtp);
@@ -86,6 +91,7 @@ class DebugController : public QObject, public InputSocketTarget
     BreakpointList breakpoints_;
     std::string breakpointsFor_; // project file the list belongs to
     bool checking_ = false; // a halt is being looked into
+    std::vector<std::pair<int, HaltReason>> stops_; // halts the session found, to be shown
     bool pending_ = false;
     uint32_t sentGeneration_ = 0;
     std::string lastStatus_;
