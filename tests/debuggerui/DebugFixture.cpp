@@ -22,7 +22,8 @@
 
 namespace fs = std::filesystem;
 
-DebugFixture::DebugFixture(bool Connect) : Sim(Connect ? "sim:1:$STATE" : "/dev/mvat-no-such-port1")
+DebugFixture::DebugFixture(bool Connect, const QStringList &SimArgs)
+    : Sim(Connect ? "sim:1:$STATE" : "/dev/mvat-no-such-port1", SimArgs)
 {
     OverrideProgramFolder(Sim.Folder());
     ResetShellState(Sim.Folder());

@@ -15,7 +15,8 @@ class DebugFixture
 {
   public:
     // Connected: mvsim started and connected; otherwise no instrument.
-    explicit DebugFixture(bool Connected);
+    // SimArgs go to mvsim (e.g. "--throttle": the line's real speed).
+    explicit DebugFixture(bool Connected, const QStringList &SimArgs = {});
     ~DebugFixture();
 
     // Writes main.src and the project file "p.prj" and opens the project.
