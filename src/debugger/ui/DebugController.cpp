@@ -1,5 +1,6 @@
 #include "DebugController.h"
 
+#include "ChildPlacement.h"
 #include "EditorWindows.h"
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +56,18 @@ const char *ScopeText(char Kind)
     case 'Y': return "Parameter";
     default: return "";
     }
+}
+
+// A new Variables window: the bottom right corner of the main window's inner
+// area, where it covers least of the source text.
+void PlaceAtBottomRight(QWidget *Child)
+{
+    QMdiSubWindow *frame = FrameOf(Child);
+    if (!frame)
+        return;
+    const QSize area = InnerSizeOf(Child);
+    const QSize size(std::min(frame->width(), area.width() / 2), std::min(frame->height(), area.height() / 2));
+    frame->setGeometry(area.width() - size.width(), area.height() - size.height(), size.width(), size.height());
 }
 
 frmVariables::Row VariableRow(const VariableValue &V)
@@ -531,8 +545,7 @@ void DebugController::ShowVariables(int Vtp)
             return;
         w = new frmVariables;
         shell->ShowChildWindow(w);
-        if (frmSource *source = SourceWindow())
-            source->Editor()->setFocus(); // the keys go on stepping in the source
+        PlaceAtBottomRight(w);
     }
     const VtpView &v = this->Vtp(Vtp);
     const std::string place =

@@ -40,6 +40,10 @@ SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new 
     setMarkerForegroundColor(QColor(90, 70, 0), stoppedMarker_);
     stoppedLineMarker_ = markerDefine(QsciScintilla::Background, 4);
     setMarkerBackgroundColor(QColor(255, 244, 170), stoppedLineMarker_);
+    // Over the caret line's colour too, which hides a line's background marker.
+    stoppedIndicator_ = indicatorDefine(FullBoxIndicator, 8);
+    setIndicatorForegroundColor(QColor(255, 214, 0, 120), stoppedIndicator_);
+    setIndicatorDrawUnder(false, stoppedIndicator_);
     setMarginType(1, SymbolMargin);
     setMarginWidth(1, 16);
     setMarginMarkerMask(1, (1 << errorMarker_) | (1 << breakMarker_) | (1 << stoppedMarker_));
@@ -168,10 +172,15 @@ void SourceEditor::SetStoppedLine(int Line)
 {
     markerDeleteAll(stoppedMarker_);
     markerDeleteAll(stoppedLineMarker_);
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(stoppedIndicator_));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
     if (Line < 1 || Line > lines())
         return;
     markerAdd(Line - 1, stoppedMarker_);
     markerAdd(Line - 1, stoppedLineMarker_);
+    const long start = positionFromLineIndex(Line - 1, 0);
+    const long end = static_cast<long>(SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Line - 1)));
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
 }
 
 int SourceEditor::StoppedLine() const

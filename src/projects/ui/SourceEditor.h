@@ -74,4 +74,5 @@ class SourceEditor : public QsciScintilla
     int breakMarker_ = 2;
     int stoppedMarker_ = 3;
     int stoppedLineMarker_ = 4;
+    int stoppedIndicator_ = 8;
 };
