@@ -115,10 +115,17 @@ void DebugFile::Parse(const std::string &Text)
     debugBuild_ = false;
     std::istringstream in(Text);
     std::string line;
+    bool first = true;
     while (std::getline(in, line)) {
         StatementRecord r;
         bool fromDebug = false;
         if (ParseStatementRecord(line, r, fromDebug)) {
+            if (first) { // the program's first instruction: no source line
+                r.Line = 0;
+                r.Text.clear();
+                r.File.clear();
+                first = false;
+            }
             debugBuild_ = debugBuild_ || fromDebug;
             records_.push_back(std::move(r));
         }

@@ -152,7 +152,7 @@ static bool Ask(DebugSession::Impl &d, InputSocketTarget *self, const std::strin
 namespace {
 
 // Fills a halted VTP's place from its counter and stack counter.
-void Locate(const DebugFile &Dbg, VtpPlace &P, const std::string &Answer)
+void PlaceAt(const DebugFile &Dbg, VtpPlace &P, const std::string &Answer)
 {
     std::vector<std::string> v = Pieces(Answer);
     P.Pc = v.size() > 0 ? static_cast<int>(LeadingInteger(v[0])) : -1;
@@ -220,7 +220,7 @@ void DebugSession::InputSocket(const std::string &ResponseStr, int32_t IDnum, co
     const int n = IDnum - kCounterId;
     if (n >= 1 && n <= kVtps && ErrorStr.empty() && !IsRefusal(ResponseStr)) {
         VtpPlace &p = d_->places[n];
-        Locate(d_->dbg, p, ResponseStr);
+        PlaceAt(d_->dbg, p, ResponseStr);
         d_->reasons[n] = ReasonAt(d_->dbg, p, d_->stepping[n]);
         d_->stepping[n] = false;
         if (OnStopped)
@@ -245,7 +245,7 @@ bool DebugSession::Refresh(std::string &Error)
         }
         if (!Ask(*d_, this, CounterRequest(n), answer, Error))
             return false;
-        Locate(d_->dbg, p, answer);
+        PlaceAt(d_->dbg, p, answer);
         if (before != VtpRunState::Halted) {
             d_->reasons[n] = ReasonAt(d_->dbg, p, d_->stepping[n]);
             d_->stepping[n] = false;
@@ -274,6 +274,15 @@ static bool Resume(DebugSession::Impl &d, InputSocketTarget *self, int Vtp, int 
         return false;
     d.stepping[Vtp] = StepValue != 0;
     d.places[Vtp].State = VtpRunState::Running;
+    return true;
+}
+
+bool DebugSession::Locate(int Vtp, std::string &Error)
+{
+    std::string answer;
+    if (!ValidVtp(Vtp, Error) || !Ask(*d_, this, CounterRequest(Vtp), answer, Error))
+        return false;
+    PlaceAt(d_->dbg, d_->places[Vtp], answer);
     return true;
 }
 

@@ -87,6 +87,8 @@ class DebugSession : public InputSocketTarget
     // false with Error when the instrument refused or did not answer.
     // Reads every VTP's run state, and the counter of those halted.
     bool Refresh(std::string &Error);
+    // Reads one VTP's program counter (also of a running one, a moment's place).
+    bool Locate(int Vtp, std::string &Error);
     // Resumes a halted VTP (its pending step cleared).
     bool Continue(int Vtp, std::string &Error);
     // Runs a halted VTP to its next statement: of the same routine or the
