@@ -74,9 +74,9 @@ TEST(DebugFileReader, DebugBuildMarksHaltingStatements)
 TEST(DebugFileReader, BrokenLinesArePassedOver)
 {
     DebugFile f;
-    f.Parse("garbage\r\n12,\"T\",x,\"y\",\"f\"\r\n,\"T\",1,\"y\",\"f\"\r\n3,\"T\",1,\"y\",\"f.src\"\n");
-    ASSERT_EQ(f.Records().size(), 1u);
-    EXPECT_EQ(f.Records()[0].File, "f.src");
+    f.Parse("0,\"BUF1\",0,\"\",\"\"\r\ngarbage\r\n12,\"T\",x,\"y\",\"f\"\r\n,\"T\",1,\"y\",\"f\"\r\n3,\"T\",1,\"y\",\"f.src\"\n");
+    ASSERT_EQ(f.Records().size(), 2u);
+    EXPECT_EQ(f.Records()[1].File, "f.src");
     std::string error;
     EXPECT_FALSE(f.Read("/nonexistent/x.dbg", error));
     EXPECT_FALSE(error.empty());
