@@ -17,7 +17,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string ReadCode(const std::string &Path)
 {
@@ -71,7 +72,8 @@ std::string WriteBusyProject(const fs::path &Folder)
     fs::create_directories(Folder);
     std::ofstream(Folder / "busy.src", std::ios::binary) << kBusy;
     std::ofstream(Folder / "busy.prj", std::ios::binary)
-        << "[GENERAL]\r\nName=busy\r\nPath=" << Folder.string() << "\r\n\r\n[SOURCE]\r\nNumber=1\r\nSource1=busy.src\r\n"
+        << "[GENERAL]\r\nName=busy\r\nPath=" << Folder.string()
+        << "\r\n\r\n[SOURCE]\r\nNumber=1\r\nSource1=busy.src\r\n"
         << "\r\n[LIBRARY]\r\nNumber=0\r\n\r\n[OPTIONS]\r\nTarget=MV-31\r\nVersion=3.20\r\nDebug=0\r\n"
         << "StartProcess=MAIN\r\n";
     return (Folder / "busy.prj").string();
@@ -84,10 +86,12 @@ int main(int argc, char **argv)
     const int repeats = argc > 1 ? std::atoi(argv[1]) : 5;
     const std::string targets = std::string(MV_BIN_DIR) + "/targets/";
     SetProgramFolder(MV_BIN_DIR);
-    const fs::path work = fs::temp_directory_path() / ("debug_build_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path work =
+        fs::temp_directory_path() /
+        ("debug_build_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::printf("%-12s %10s %10s %8s\n", "project", "normal", "debug", "ratio");
-    auto sizes = [&](const std::string &Name, const std::string &Prj, const std::string &Folder, std::string &Normal,
-                     std::string &Debug) {
+    auto sizes = [&](const std::string &Name, const std::string &Prj, const std::string &Folder,
+                     std::string &Normal, std::string &Debug) {
         std::string summary;
         if (CompileProject(Prj, "", summary, targets, nullptr, Folder) != 0)
             return false;
@@ -118,8 +122,9 @@ int main(int argc, char **argv)
         best[0] = std::min(best[0], RunToEnd(normal));
         best[1] = std::min(best[1], RunToEnd(debug));
     }
-    std::printf("busy program, best of %d runs: normal %.1f ms, debug build %.1f ms: %.0f %% of the normal speed\n",
-                repeats, best[0] * 1000, best[1] * 1000, 100.0 * best[0] / best[1]);
+    std::printf(
+        "busy program, best of %d runs: normal %.1f ms, debug build %.1f ms: %.0f %% of the normal speed\n",
+        repeats, best[0] * 1000, best[1] * 1000, 100.0 * best[0] / best[1]);
     fs::remove_all(work);
     return 0;
 }

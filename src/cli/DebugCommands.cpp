@@ -22,7 +22,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr int kDefaultTimeoutS = 10;
 
@@ -99,12 +100,14 @@ int ParseArgs(CliContext &Context, bool Breaks, bool Sets, DebugArgs &A)
 
 std::string PlaceText(const VtpPlace &P)
 {
-    return P.File.empty() ? std::string("(no source line)") : OutputText(P.File) + ":" + std::to_string(P.Line);
+    return P.File.empty() ? std::string("(no source line)")
+                          : OutputText(P.File) + ":" + std::to_string(P.Line);
 }
 
 QJsonObject PlaceJson(const VtpPlace &P)
 {
-    QJsonObject o{{"vtp", P.Vtp}, {"state", QString::fromStdString(RunStateText(P.State))}, {"stateCode", P.State}};
+    QJsonObject o{
+        {"vtp", P.Vtp}, {"state", QString::fromStdString(RunStateText(P.State))}, {"stateCode", P.State}};
     if (P.Halted() || P.Pc >= 0) {
         o["pc"] = P.Pc;
         if (!P.File.empty()) {
@@ -258,7 +261,8 @@ int Debug(CliContext &Context)
         if (at.Line == 0)
             std::cerr << "mvat: no statement at or after " << asked.File << ":" << asked.Line << "\n";
         else if (at.Line != asked.Line)
-            std::cerr << "breakpoint " << asked.File << ":" << asked.Line << " moved to line " << at.Line << '\n';
+            std::cerr << "breakpoint " << asked.File << ":" << asked.Line << " moved to line " << at.Line
+                      << '\n';
     }
     Debugger d(Context.ProgramFolder);
     if (const int status = Connect(Context, build, d))
@@ -345,10 +349,22 @@ int Act(CliContext &Context, bool IsStep, StepKind Kind)
     return WaitAndReport(Context, d, vtp, a.TimeoutMs, false);
 }
 
-int Continue(CliContext &Context) { return Act(Context, false, StepKind::Over); }
-int StepOver(CliContext &Context) { return Act(Context, true, StepKind::Over); }
-int StepInto(CliContext &Context) { return Act(Context, true, StepKind::Into); }
-int StepOut(CliContext &Context) { return Act(Context, true, StepKind::Out); }
+int Continue(CliContext &Context)
+{
+    return Act(Context, false, StepKind::Over);
+}
+int StepOver(CliContext &Context)
+{
+    return Act(Context, true, StepKind::Over);
+}
+int StepInto(CliContext &Context)
+{
+    return Act(Context, true, StepKind::Into);
+}
+int StepOut(CliContext &Context)
+{
+    return Act(Context, true, StepKind::Out);
+}
 
 int Vars(CliContext &Context)
 {
@@ -387,47 +403,47 @@ int Vars(CliContext &Context)
 
 void AddDebugCommands(std::vector<CliCommand> &Commands)
 {
-    Commands.insert(
-        Commands.end(),
-        {
-            {"debug", "debug PROJECT.prj --break FILE:LINE [--break ...] [--timeout S] [--vtp N]",
-             "build the debug build, load and run it, wait for the first halt\n"
-             "Compiles the project into its folder \"debug\" (the normal build's files are\n"
-             "not touched) with a halt at each breakpoint; a breakpoint on a line without a\n"
-             "statement moves to the next one (said on standard error). Loads and runs it as\n"
-             "load --run does, waits for the first VTP (or VTP N) to halt, at most S seconds\n"
-             "(10), prints \"VTP n stopped at FILE:LINE\" and the variables in scope as\n"
-             "NAME=VALUE lines, and leaves the VTP halted. Status 1 when nothing halts.\n",
-             Debug},
-            {"where", "where PROJECT.prj [--vtp N]", "each VTP's run state and FILE:LINE\n"
-                                                     "Reads the run state of every VTP (or VTP N) and, unless stopped, the line\n"
-                                                     "its program counter is in, through the project's debug build.\n",
-             Where},
-            {"continue", "continue PROJECT.prj [--vtp N] [--timeout S]",
-             "resume a halted VTP and print where it stops next\n"
-             "Resumes VTP N (default: the first halted one) and waits at most S seconds (10)\n"
-             "for its next halt; prints \"VTP n stopped at FILE:LINE\", or its run state when\n"
-             "it ended (status 1) or still runs (status 1).\n",
-             Continue},
-            {"step", "step PROJECT.prj [--vtp N] [--timeout S]",
-             "run a halted VTP to its next statement, over calls\n"
-             "The next statement of the same routine (or of its caller after a return);\n"
-             "CALL, GOSUB and function calls run through. Prints where it stopped.\n",
-             StepOver},
-            {"step-into", "step-into PROJECT.prj [--vtp N] [--timeout S]",
-             "run a halted VTP to the next statement, into calls\n"
-             "The next statement reached, the first one of a SUB or FUNCTION called.\n",
-             StepInto},
-            {"step-out", "step-out PROJECT.prj [--vtp N] [--timeout S]",
-             "run a halted VTP out of its routine\n"
-             "To the caller's statement after the call (runs on from a process's own\n"
-             "statements, which have no caller).\n",
-             StepOut},
-            {"vars", "vars PROJECT.prj [--vtp N] [--set NAME=VALUE ...]",
-             "the variables in scope at a halted VTP's line, as NAME=VALUE lines\n"
-             "The process's or routine's own variables and parameters, the file's, then the\n"
-             "globals, read from the instrument. --set changes a variable first (a LOCAL,\n"
-             "GLOBAL, EXPORT or IMPORT; a number, or the text for a text variable).\n",
-             Vars},
-        });
+    Commands.insert(Commands.end(),
+                    {
+                        {"debug", "debug PROJECT.prj --break FILE:LINE [--break ...] [--timeout S] [--vtp N]",
+                         "build the debug build, load and run it, wait for the first halt\n"
+                         "Compiles the project into its folder \"debug\" (the normal build's files are\n"
+                         "not touched) with a halt at each breakpoint; a breakpoint on a line without a\n"
+                         "statement moves to the next one (said on standard error). Loads and runs it as\n"
+                         "load --run does, waits for the first VTP (or VTP N) to halt, at most S seconds\n"
+                         "(10), prints \"VTP n stopped at FILE:LINE\" and the variables in scope as\n"
+                         "NAME=VALUE lines, and leaves the VTP halted. Status 1 when nothing halts.\n",
+                         Debug},
+                        {"where", "where PROJECT.prj [--vtp N]",
+                         "each VTP's run state and FILE:LINE\n"
+                         "Reads the run state of every VTP (or VTP N) and, unless stopped, the line\n"
+                         "its program counter is in, through the project's debug build.\n",
+                         Where},
+                        {"continue", "continue PROJECT.prj [--vtp N] [--timeout S]",
+                         "resume a halted VTP and print where it stops next\n"
+                         "Resumes VTP N (default: the first halted one) and waits at most S seconds (10)\n"
+                         "for its next halt; prints \"VTP n stopped at FILE:LINE\", or its run state when\n"
+                         "it ended (status 1) or still runs (status 1).\n",
+                         Continue},
+                        {"step", "step PROJECT.prj [--vtp N] [--timeout S]",
+                         "run a halted VTP to its next statement, over calls\n"
+                         "The next statement of the same routine (or of its caller after a return);\n"
+                         "CALL, GOSUB and function calls run through. Prints where it stopped.\n",
+                         StepOver},
+                        {"step-into", "step-into PROJECT.prj [--vtp N] [--timeout S]",
+                         "run a halted VTP to the next statement, into calls\n"
+                         "The next statement reached, the first one of a SUB or FUNCTION called.\n",
+                         StepInto},
+                        {"step-out", "step-out PROJECT.prj [--vtp N] [--timeout S]",
+                         "run a halted VTP out of its routine\n"
+                         "To the caller's statement after the call (runs on from a process's own\n"
+                         "statements, which have no caller).\n",
+                         StepOut},
+                        {"vars", "vars PROJECT.prj [--vtp N] [--set NAME=VALUE ...]",
+                         "the variables in scope at a halted VTP's line, as NAME=VALUE lines\n"
+                         "The process's or routine's own variables and parameters, the file's, then the\n"
+                         "globals, read from the instrument. --set changes a variable first (a LOCAL,\n"
+                         "GLOBAL, EXPORT or IMPORT; a number, or the text for a text variable).\n",
+                         Vars},
+                    });
 }

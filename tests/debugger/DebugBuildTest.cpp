@@ -1,7 +1,7 @@
 // The debug build: its own files, the normal build's untouched, breakpoints
 // moved to the next statement.
-#include "CompileProject.h"
 #include "DebugBuild.h"
+#include "CompileProject.h"
 #include "DebugFile.h"
 #include "DebugProject.h"
 
@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray Bytes(const QString &Path)
 {
@@ -37,11 +38,13 @@ TEST(DebugBuild, NormalBuildIsByteIdenticalWithAndWithoutBreakpoints)
         BuildForDebugging(prj.toStdString(), {{"main.src", 9}, {"mylib.src", 3}}, MV_BIN_DIR "/targets/");
     ASSERT_EQ(build.Errors, 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Bytes(dir.filePath(QString("demo") + exts[i])), before[i]) << exts[i] << " touched by the debug build";
+        EXPECT_EQ(Bytes(dir.filePath(QString("demo") + exts[i])), before[i])
+            << exts[i] << " touched by the debug build";
     EXPECT_FALSE(QFile::exists(dir.filePath("demo.err")));
     ASSERT_EQ(CompileNormal(prj), 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Bytes(dir.filePath(QString("demo") + exts[i])), before[i]) << exts[i] << " differs after a debug build";
+        EXPECT_EQ(Bytes(dir.filePath(QString("demo") + exts[i])), before[i])
+            << exts[i] << " differs after a debug build";
     EXPECT_EQ(QString::fromStdString(build.ObcFile), dir.filePath("debug/demo.obc"));
     EXPECT_NE(Bytes(QString::fromStdString(build.ObcFile)), before[0]);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(build.SymFile)));

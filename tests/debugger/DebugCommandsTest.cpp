@@ -11,7 +11,8 @@
 using cli_test::Outcome;
 using cli_test::SimInstrument;
 
-namespace {
+namespace
+{
 
 class DebugCommands : public ::testing::Test
 {
@@ -66,8 +67,8 @@ TEST_F(DebugCommands, BreakpointInALibrarySubMovedFromAComment)
     const QStringList out = cli_test::Lines(o.out);
     EXPECT_EQ(out.value(0), "VTP 1 stopped at mylib.src:3");
     EXPECT_EQ(out.mid(1), (QStringList{"N=10", "TOTAL=15"}));
-    EXPECT_EQ(Lines({"where"}), (QStringList{"VTP 1 Halted mylib.src:3", "VTP 2 Stopped", "VTP 3 Stopped",
-                                             "VTP 4 Stopped"}));
+    EXPECT_EQ(Lines({"where"}),
+              (QStringList{"VTP 1 Halted mylib.src:3", "VTP 2 Stopped", "VTP 3 Stopped", "VTP 4 Stopped"}));
 }
 
 TEST_F(DebugCommands, StepOverCallAndGosubIntoAndOutOfAFunction)
@@ -115,7 +116,8 @@ TEST_F(TwoVtps, HaltedAtDifferentLinesAtOnce)
     for (int tries = 0; tries < 50 && where.value(0) != "VTP 2 Halted main.src:28"; ++tries)
         where = Lines({"where", "--vtp", "2"}); // VTP 2 halts on its own
     ASSERT_EQ(where, QStringList{"VTP 2 Halted main.src:28"});
-    EXPECT_EQ(Lines({"where"}).mid(0, 2), (QStringList{"VTP 1 Halted main.src:9", "VTP 2 Halted main.src:28"}));
+    EXPECT_EQ(Lines({"where"}).mid(0, 2),
+              (QStringList{"VTP 1 Halted main.src:9", "VTP 2 Halted main.src:28"}));
     EXPECT_TRUE(Lines({"vars", "--vtp", "2"}).contains("W=0"));
     EXPECT_EQ(Lines({"continue", "--vtp", "2"}), QStringList{"VTP 2 stopped at main.src:28"});
     EXPECT_TRUE(Lines({"vars", "--vtp", "2"}).contains("W=1"));

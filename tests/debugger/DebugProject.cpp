@@ -5,13 +5,14 @@
 QString WriteDebugProject(const QString &Folder, bool Worker)
 {
     const QString prj = Folder + "/demo.prj";
-    QByteArray p = "[GENERAL]\r\nName=demo\r\nPath=" + Folder.toLatin1() +
-                   "\r\nTitle=Demo\r\nProgramNumber=500\r\n\r\n[SOURCE]\r\nNumber=1\r\nSource1=main.src\r\n\r\n"
-                   "[SYMBOL]\r\nNumber=0\r\n\r\n[LIBRARY]\r\nNumber=1\r\nLib1=mylib\r\nLibFile1=" +
-                   Folder.toLatin1() +
-                   "/mylib.src\r\n\r\n[OPTIONS]\r\nTarget=MV-31\r\nVersion=3.20\r\nDebug=0\r\nStartVTP=1\r\n"
-                   "StartProcess=MAIN\r\nSystemAccess=0\r\nMaxErrorCount=20\r\nResetBeforeRun=0\r\n"
-                   "RunWithLauncher=0\r\n";
+    QByteArray p =
+        "[GENERAL]\r\nName=demo\r\nPath=" + Folder.toLatin1() +
+        "\r\nTitle=Demo\r\nProgramNumber=500\r\n\r\n[SOURCE]\r\nNumber=1\r\nSource1=main.src\r\n\r\n"
+        "[SYMBOL]\r\nNumber=0\r\n\r\n[LIBRARY]\r\nNumber=1\r\nLib1=mylib\r\nLibFile1=" +
+        Folder.toLatin1() +
+        "/mylib.src\r\n\r\n[OPTIONS]\r\nTarget=MV-31\r\nVersion=3.20\r\nDebug=0\r\nStartVTP=1\r\n"
+        "StartProcess=MAIN\r\nSystemAccess=0\r\nMaxErrorCount=20\r\nResetBeforeRun=0\r\n"
+        "RunWithLauncher=0\r\n";
     cli_test::WriteText(prj, p);
     QByteArray main = "' Debugger demo\r\n"
                       "GLOBAL NUMERIC TOTAL\r\n"
@@ -44,6 +45,7 @@ QString WriteDebugProject(const QString &Folder, bool Worker)
             "    END LOOP\r\n"
             "END PROCESS\r\n";
     cli_test::WriteText(Folder + "/main.src", main);
-    cli_test::WriteText(Folder + "/mylib.src", "' A library\r\nSUB ADDUP(NUMERIC N)\r\n    TOTAL = TOTAL + N\r\nEND SUB\r\n");
+    cli_test::WriteText(Folder + "/mylib.src",
+                        "' A library\r\nSUB ADDUP(NUMERIC N)\r\n    TOTAL = TOTAL + N\r\nEND SUB\r\n");
     return prj;
 }

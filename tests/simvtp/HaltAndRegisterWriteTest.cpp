@@ -7,7 +7,8 @@
 
 using vtptest::Bench;
 
-namespace {
+namespace
+{
 
 TEST(HaltSelf, CounterAfterTheHaltAndResumeGoesOn)
 {
