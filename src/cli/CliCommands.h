@@ -28,6 +28,7 @@ void AddBuildCommands(std::vector<CliCommand> &Commands);
 void AddFlashCommands(std::vector<CliCommand> &Commands);
 void AddMaintenanceCommands(std::vector<CliCommand> &Commands);
 void AddPortCommands(std::vector<CliCommand> &Commands);
+void AddDebugCommands(std::vector<CliCommand> &Commands);
 
 // Runs mvat with its arguments (without the program's name); the exit status.
 int RunMvat(const std::vector<std::string> &Arguments, const std::string &ProgramFolder);

@@ -24,7 +24,8 @@ const char *const Footer =
     "              default: the speed stored in MvAt.ini\n"
     "  --trace     trace every frame on the link to standard error\n"
     "  --json      one JSON document instead of text (info, query, get, flash ls,\n"
-    "              ports; refused by the other commands)\n"
+    "              ports, debug, where, continue, step, step-into, step-out, vars;\n"
+    "              refused by the other commands)\n"
     "  --help      help; \"mvat COMMAND --help\" for one command\n"
     "  --version   the version of mvat\n"
     "\n"
@@ -50,7 +51,8 @@ const CliCommand *FindCommand(const CliContext &Context, std::vector<std::string
 // The commands that print JSON with --json.
 bool JsonOutput(const std::string &Command)
 {
-    for (const char *c : {"info", "query", "get", "flash ls", "ports"})
+    for (const char *c : {"info", "query", "get", "flash ls", "ports", "debug", "where", "continue", "step",
+                          "step-into", "step-out", "vars"})
         if (Command == c)
             return true;
     return false;
@@ -77,6 +79,7 @@ const std::vector<CliCommand> &CliCommands()
         AddFlashCommands(all);
         AddMaintenanceCommands(all);
         AddPortCommands(all);
+        AddDebugCommands(all);
         return all;
     }();
     return commands;
@@ -142,6 +145,6 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
         return CliStatus::Ok;
     }
     if (context.Options.Json && !JsonOutput(name))
-        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls, ports)");
+        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls, ports and the debugging commands)");
     return command->Run(context);
 }

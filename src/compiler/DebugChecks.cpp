@@ -6,7 +6,8 @@
 
 #include "MiscStuff.h"
 
-namespace {
+namespace
+{
 
 // Statements that write no code of their own or close a structure: they get
 // no check (a label stays on the check of the statement after it).

@@ -7,7 +7,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 std::string FolderOf(const std::string &ProjectFile, const std::string &ProjectFolder)
 {
@@ -29,7 +30,10 @@ DebugBuildResult FilesIn(const std::string &ProjectFile, const std::string &Fold
 
 } // namespace
 
-std::string DebugBuildFolder(const std::string &ProjectFolder) { return ProjectFolder + "/debug"; }
+std::string DebugBuildFolder(const std::string &ProjectFolder)
+{
+    return ProjectFolder + "/debug";
+}
 
 DebugBuildResult DebugBuildFiles(const std::string &ProjectFile, const std::string &ProjectFolder)
 {

@@ -12,10 +12,10 @@ struct Breakpoint {
 
 // What a debug build left behind.
 struct DebugBuildResult {
-    int Errors = 0;          // the compiler's error count (0: the program file was written)
-    std::string Folder;      // the debug build's own folder
+    int Errors = 0;     // the compiler's error count (0: the program file was written)
+    std::string Folder; // the debug build's own folder
     std::string ObcFile, SymFile, DbgFile, ErrFile;
-    std::string Summary;     // the compiler's size summary
+    std::string Summary; // the compiler's size summary
     // Per requested breakpoint, in the order given: where it halts (the next
     // line with a statement at or after the one asked for); Line 0 when the
     // file has no statement there.
@@ -32,7 +32,8 @@ std::string DebugBuildFolder(const std::string &ProjectFolder);
 // are, empty for the project file's stored Path; TargetFolder as for
 // CompileProject.
 DebugBuildResult BuildForDebugging(const std::string &ProjectFile, const std::vector<Breakpoint> &Breakpoints,
-                                   const std::string &TargetFolder = {}, const std::string &ProjectFolder = {});
+                                   const std::string &TargetFolder = {},
+                                   const std::string &ProjectFolder = {});
 
 // The debug build's files of a project that was built before.
 DebugBuildResult DebugBuildFiles(const std::string &ProjectFile, const std::string &ProjectFolder = {});

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 bool ReadInt(const std::string &Text, int &Value)
 {
@@ -19,7 +20,10 @@ bool ReadInt(const std::string &Text, int &Value)
     return true;
 }
 
-bool SameName(const std::string &A, const std::string &B) { return UpperText(A) == UpperText(B); }
+bool SameName(const std::string &A, const std::string &B)
+{
+    return UpperText(A) == UpperText(B);
+}
 
 std::vector<std::string> Split(const std::string &Text, char Delimiter)
 {
@@ -33,7 +37,10 @@ std::vector<std::string> Split(const std::string &Text, char Delimiter)
     return parts;
 }
 
-size_t CountQuotes(const std::string &Text) { return static_cast<size_t>(std::count(Text.begin(), Text.end(), '"')); }
+size_t CountQuotes(const std::string &Text)
+{
+    return static_cast<size_t>(std::count(Text.begin(), Text.end(), '"'));
+}
 
 // Splits `"code",line,"text"` where both texts are written unchanged. Of
 // the places that read `",N,"` and leave both texts with balanced marks, the
@@ -115,16 +122,24 @@ void DebugFile::Parse(const std::string &Text)
     debugBuild_ = false;
     std::istringstream in(Text);
     std::string line;
+    bool first = true;
     while (std::getline(in, line)) {
         StatementRecord r;
         bool fromDebug = false;
         if (ParseStatementRecord(line, r, fromDebug)) {
+            if (first) { // the program's first instruction: no source line
+                r.Line = 0;
+                r.Text.clear();
+                r.File.clear();
+                first = false;
+            }
             debugBuild_ = debugBuild_ || fromDebug;
             records_.push_back(std::move(r));
         }
     }
-    std::stable_sort(records_.begin(), records_.end(),
-                     [](const StatementRecord &a, const StatementRecord &b) { return a.Address < b.Address; });
+    std::stable_sort(
+        records_.begin(), records_.end(),
+        [](const StatementRecord &a, const StatementRecord &b) { return a.Address < b.Address; });
 }
 
 const StatementRecord *DebugFile::StatementAt(int32_t Pc) const

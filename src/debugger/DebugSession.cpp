@@ -11,11 +11,12 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr int kVtps = 4;
-constexpr int32_t kPollId = 1;       // run states of all VTPs
-constexpr int32_t kCounterId = 10;   // + VTP: counter and stack of a VTP that halted
+constexpr int32_t kPollId = 1;        // run states of all VTPs
+constexpr int32_t kCounterId = 10;    // + VTP: counter and stack of a VTP that halted
 constexpr int32_t kFirstSyncId = 100; // waited-for requests
 // A step into halts at the next statement whatever the stack holds.
 constexpr int kStepAnywhere = 99999;
@@ -49,21 +50,30 @@ std::vector<std::string> Pieces(const std::string &Answer)
 std::string RunStateText(int State)
 {
     switch (State) {
-    case VtpRunState::Unknown: return "Unknown";
-    case VtpRunState::Stopped: return "Stopped";
-    case VtpRunState::Running: return "Running";
-    case VtpRunState::Halted: return "Halted";
-    case VtpRunState::EventWait: return "Event-Wait";
-    default: return "Error " + std::to_string(State);
+    case VtpRunState::Unknown:
+        return "Unknown";
+    case VtpRunState::Stopped:
+        return "Stopped";
+    case VtpRunState::Running:
+        return "Running";
+    case VtpRunState::Halted:
+        return "Halted";
+    case VtpRunState::EventWait:
+        return "Event-Wait";
+    default:
+        return "Error " + std::to_string(State);
     }
 }
 
 const char *HaltReasonText(HaltReason Reason)
 {
     switch (Reason) {
-    case HaltReason::Breakpoint: return "breakpoint";
-    case HaltReason::Step: return "step";
-    default: return "pause";
+    case HaltReason::Breakpoint:
+        return "breakpoint";
+    case HaltReason::Step:
+        return "step";
+    default:
+        return "pause";
     }
 }
 
@@ -92,7 +102,10 @@ struct DebugSession::Impl {
 
 DebugSession::DebugSession(frmComm &Comm, clsMain &Main) : d_(new Impl(Comm, Main)) {}
 
-DebugSession::~DebugSession() { delete d_; }
+DebugSession::~DebugSession()
+{
+    delete d_;
+}
 
 bool DebugSession::Open(const DebugBuildResult &Build, std::string &Error)
 {
@@ -100,9 +113,18 @@ bool DebugSession::Open(const DebugBuildResult &Build, std::string &Error)
     return d_->dbg.Read(Build.DbgFile, Error) && d_->sym.Read(Build.SymFile, Error);
 }
 
-const DebugFile &DebugSession::Statements() const { return d_->dbg; }
-const SymbolFile &DebugSession::Symbols() const { return d_->sym; }
-const DebugBuildResult &DebugSession::Build() const { return d_->build; }
+const DebugFile &DebugSession::Statements() const
+{
+    return d_->dbg;
+}
+const SymbolFile &DebugSession::Symbols() const
+{
+    return d_->sym;
+}
+const DebugBuildResult &DebugSession::Build() const
+{
+    return d_->build;
+}
 
 bool DebugSession::LoadAndRun(const RunSettings &Settings, std::string &Error)
 {
@@ -121,11 +143,14 @@ const VtpPlace &DebugSession::Place(int Vtp) const
     return d_->places[Vtp >= 1 && Vtp <= kVtps ? Vtp : 0];
 }
 
-HaltReason DebugSession::ReasonOf(int Vtp) const { return d_->reasons[Vtp >= 1 && Vtp <= kVtps ? Vtp : 0]; }
+HaltReason DebugSession::ReasonOf(int Vtp) const
+{
+    return d_->reasons[Vtp >= 1 && Vtp <= kVtps ? Vtp : 0];
+}
 
 // Waits for the answer of one request; false with the refusal or the link's message.
-static bool Ask(DebugSession::Impl &d, InputSocketTarget *self, const std::string &Request, std::string &Answer,
-                std::string &Error)
+static bool Ask(DebugSession::Impl &d, InputSocketTarget *self, const std::string &Request,
+                std::string &Answer, std::string &Error)
 {
     const int32_t id = d.nextSync++;
     d.replies[id] = {};
@@ -149,10 +174,11 @@ static bool Ask(DebugSession::Impl &d, InputSocketTarget *self, const std::strin
     return true;
 }
 
-namespace {
+namespace
+{
 
 // Fills a halted VTP's place from its counter and stack counter.
-void Locate(const DebugFile &Dbg, VtpPlace &P, const std::string &Answer)
+void PlaceAt(const DebugFile &Dbg, VtpPlace &P, const std::string &Answer)
 {
     std::vector<std::string> v = Pieces(Answer);
     P.Pc = v.size() > 0 ? static_cast<int>(LeadingInteger(v[0])) : -1;
@@ -220,7 +246,7 @@ void DebugSession::InputSocket(const std::string &ResponseStr, int32_t IDnum, co
     const int n = IDnum - kCounterId;
     if (n >= 1 && n <= kVtps && ErrorStr.empty() && !IsRefusal(ResponseStr)) {
         VtpPlace &p = d_->places[n];
-        Locate(d_->dbg, p, ResponseStr);
+        PlaceAt(d_->dbg, p, ResponseStr);
         d_->reasons[n] = ReasonAt(d_->dbg, p, d_->stepping[n]);
         d_->stepping[n] = false;
         if (OnStopped)
@@ -245,7 +271,7 @@ bool DebugSession::Refresh(std::string &Error)
         }
         if (!Ask(*d_, this, CounterRequest(n), answer, Error))
             return false;
-        Locate(d_->dbg, p, answer);
+        PlaceAt(d_->dbg, p, answer);
         if (before != VtpRunState::Halted) {
             d_->reasons[n] = ReasonAt(d_->dbg, p, d_->stepping[n]);
             d_->stepping[n] = false;
@@ -268,12 +294,21 @@ static bool Resume(DebugSession::Impl &d, InputSocketTarget *self, int Vtp, int 
 {
     std::string answer;
     const std::string n = std::to_string(Vtp);
-    if (!Ask(d, self, ">" + std::string(kDebugStepRegister) + "@" + n + "=" + std::to_string(StepValue), answer,
-             Error) ||
+    if (!Ask(d, self, ">" + std::string(kDebugStepRegister) + "@" + n + "=" + std::to_string(StepValue),
+             answer, Error) ||
         !Ask(d, self, "PR" + n, answer, Error))
         return false;
     d.stepping[Vtp] = StepValue != 0;
     d.places[Vtp].State = VtpRunState::Running;
+    return true;
+}
+
+bool DebugSession::Locate(int Vtp, std::string &Error)
+{
+    std::string answer;
+    if (!ValidVtp(Vtp, Error) || !Ask(*d_, this, CounterRequest(Vtp), answer, Error))
+        return false;
+    PlaceAt(d_->dbg, d_->places[Vtp], answer);
     return true;
 }
 
@@ -300,8 +335,11 @@ bool DebugSession::Step(int Vtp, StepKind Kind, std::string &Error)
         return false;
     }
     // A statement halts when the stack holds fewer entries than the value.
+    // A pause can leave the stack mid-statement (a call's arguments, a LOOP
+    // turning round), so the first step after it stops at the next statement.
+    const bool fromPause = d_->reasons[Vtp] == HaltReason::Pause;
     int value = kStepAnywhere;
-    if (Kind == StepKind::Over)
+    if (Kind == StepKind::Over && !fromPause)
         value = p.Stack + 1;
     else if (Kind == StepKind::Out)
         value = p.Stack - 2 * p.LoopDepth;
@@ -376,7 +414,8 @@ std::vector<VariableValue> DebugSession::Variables(int Vtp, std::string &Error)
     return out;
 }
 
-bool DebugSession::WriteVariable(int Vtp, const std::string &Name, const std::string &Value, std::string &Error)
+bool DebugSession::WriteVariable(int Vtp, const std::string &Name, const std::string &Value,
+                                 std::string &Error)
 {
     if (!ValidVtp(Vtp, Error))
         return false;

@@ -30,8 +30,8 @@ std::string RunStateText(int State);
 struct VtpPlace {
     int Vtp = 0;
     int State = VtpRunState::Unknown;
-    int Pc = -1;    // program counter (address of the next instruction)
-    int Stack = 0;  // stack counter
+    int Pc = -1;      // program counter (address of the next instruction)
+    int Stack = 0;    // stack counter
     std::string File; // empty when the counter lies in no statement
     int Line = 0;
     std::string Text;
@@ -49,8 +49,8 @@ enum class StepKind { Over, Into, Out };
 // A variable in scope with its value as read from the instrument.
 struct VariableValue {
     SymbolVariable Symbol;
-    std::string Value;    // numbers as the instrument writes them, texts unquoted
-    std::string Error;    // why it could not be read
+    std::string Value;     // numbers as the instrument writes them, texts unquoted
+    std::string Error;     // why it could not be read
     bool Writable = false; // LOCAL, GLOBAL, EXPORT, IMPORT (not constants, parameters)
 };
 
@@ -87,6 +87,8 @@ class DebugSession : public InputSocketTarget
     // false with Error when the instrument refused or did not answer.
     // Reads every VTP's run state, and the counter of those halted.
     bool Refresh(std::string &Error);
+    // Reads one VTP's program counter (also of a running one, a moment's place).
+    bool Locate(int Vtp, std::string &Error);
     // Resumes a halted VTP (its pending step cleared).
     bool Continue(int Vtp, std::string &Error);
     // Runs a halted VTP to its next statement: of the same routine or the

@@ -7,17 +7,23 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 int LineOf(const std::string &Field) // "L=12"
 {
-    return Field.size() > 2 && Field[0] == 'L' && Field[1] == '=' ? static_cast<int>(LeadingInteger(Field.substr(2))) : 0;
+    return Field.size() > 2 && Field[0] == 'L' && Field[1] == '='
+               ? static_cast<int>(LeadingInteger(Field.substr(2)))
+               : 0;
 }
 
-bool SameName(const std::string &A, const std::string &B) { return UpperText(A) == UpperText(B); }
+bool SameName(const std::string &A, const std::string &B)
+{
+    return UpperText(A) == UpperText(B);
+}
 
-void AddRecord(const std::string &Section, const std::vector<std::string> &f, std::vector<SymbolVariable> &Variables,
-               std::vector<SymbolBlock> &Blocks)
+void AddRecord(const std::string &Section, const std::vector<std::string> &f,
+               std::vector<SymbolVariable> &Variables, std::vector<SymbolBlock> &Blocks)
 {
     if (Section == "VARIABLE") {
         // A text constant holding a comma splits into too many fields: passed over.

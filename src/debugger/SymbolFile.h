@@ -20,10 +20,10 @@ struct SymbolBlock {
     int Line = 0; // line of its header
     std::string File;
     int Parameters = 0;
-    int Entry = -1;          // entry address (subs and functions)
-    std::string Result;      // functions: result register
-    char ResultType = 'N';   // functions
-    std::string VtpLabel;    // processes
+    int Entry = -1;        // entry address (subs and functions)
+    std::string Result;    // functions: result register
+    char ResultType = 'N'; // functions
+    std::string VtpLabel;  // processes
 };
 
 // The symbol file (".sym") of a compilation.

@@ -3,7 +3,8 @@
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
 
-namespace {
+namespace
+{
 
 bool RegisterLocation(const std::string &Location, char Kind, int &Number)
 {
@@ -55,7 +56,8 @@ std::string WriteRequest(const SymbolVariable &V, int Vtp, const std::string &Va
         Error = V.Name + " cannot be changed (" + (V.Kind == 'C' ? "a constant" : "a parameter") + ")";
         return {};
     }
-    const std::string head = ">G" + std::string(1, V.Location[1]) + std::to_string(number) + "@" + std::to_string(Vtp) + "=";
+    const std::string head =
+        ">G" + std::string(1, V.Location[1]) + std::to_string(number) + "@" + std::to_string(Vtp) + "=";
     if (V.Location[1] == 'N') {
         const std::string text = TrimBlanks(Value);
         if (!PlainNumber(text)) {

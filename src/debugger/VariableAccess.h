@@ -11,7 +11,8 @@
 // Empty when the variable has no such request (constants; a parameter deeper
 // than the queries reach; parameters cannot be written).
 std::string ReadRequest(const SymbolVariable &Variable, int Vtp, int LoopDepth);
-std::string WriteRequest(const SymbolVariable &Variable, int Vtp, const std::string &Value, std::string &Error);
+std::string WriteRequest(const SymbolVariable &Variable, int Vtp, const std::string &Value,
+                         std::string &Error);
 // A constant's value as the symbol file holds it ("IN3.5" → "3.5", "IS"x"" → x).
 bool ConstantValue(const SymbolVariable &Variable, std::string &Value);
 // Whether the debugger may change it: LOCAL, GLOBAL, EXPORT, IMPORT.

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Records as the compiler writes them; the second line holds a literal with
 // the separator's look-alike, the last two come from a debug build.
@@ -37,8 +38,8 @@ TEST(DebugFileReader, StatementAtCounter)
         int pc;
         int line; // 0: none
         const char *file;
-    } rows[] = {{0, 0, ""}, {5, 0, ""}, {6, 3, "main.src"}, {19, 5, "main.src"}, {20, 7, "main.src"},
-                {26, 7, "main.src"}, {27, 12, "lib.src"}, {999, 12, "lib.src"}};
+    } rows[] = {{0, 0, ""},          {5, 0, ""},          {6, 3, "main.src"},  {19, 5, "main.src"},
+                {20, 7, "main.src"}, {26, 7, "main.src"}, {27, 12, "lib.src"}, {999, 12, "lib.src"}};
     for (const Row &r : rows) {
         const StatementRecord *s = f.StatementAt(r.pc);
         EXPECT_EQ(s ? s->Line : 0, r.line) << "pc " << r.pc;
@@ -74,22 +75,27 @@ TEST(DebugFileReader, DebugBuildMarksHaltingStatements)
 TEST(DebugFileReader, BrokenLinesArePassedOver)
 {
     DebugFile f;
-    f.Parse("garbage\r\n12,\"T\",x,\"y\",\"f\"\r\n,\"T\",1,\"y\",\"f\"\r\n3,\"T\",1,\"y\",\"f.src\"\n");
-    ASSERT_EQ(f.Records().size(), 1u);
-    EXPECT_EQ(f.Records()[0].File, "f.src");
+    f.Parse("0,\"BUF1\",0,\"\",\"\"\r\ngarbage\r\n12,\"T\",x,\"y\",\"f\"\r\n,\"T\",1,\"y\",\"f\"\r\n3,\"T\","
+            "1,\"y\",\"f.src\"\n");
+    ASSERT_EQ(f.Records().size(), 2u);
+    EXPECT_EQ(f.Records()[1].File, "f.src");
     std::string error;
     EXPECT_FALSE(f.Read("/nonexistent/x.dbg", error));
     EXPECT_FALSE(error.empty());
 }
 
-std::string Pad(const std::string &Text, size_t Width) { return Text + std::string(Width - Text.size(), ' '); }
+std::string Pad(const std::string &Text, size_t Width)
+{
+    return Text + std::string(Width - Text.size(), ' ');
+}
 
 std::string SymbolText()
 {
-    auto var = [](int i, const char *kind, const char *type, const char *name, const char *scope, const char *loc,
-                  int line, const char *file) {
-        return "Ident" + std::to_string(i) + "=" + kind + "," + type + "," + Pad(name, 32) + "," + Pad(scope, 32) +
-               "," + loc + "  ," + Pad("L=" + std::to_string(line), 10) + "," + file + "\r\n";
+    auto var = [](int i, const char *kind, const char *type, const char *name, const char *scope,
+                  const char *loc, int line, const char *file) {
+        return "Ident" + std::to_string(i) + "=" + kind + "," + type + "," + Pad(name, 32) + "," +
+               Pad(scope, 32) + "," + loc + "  ," + Pad("L=" + std::to_string(line), 10) + "," + file +
+               "\r\n";
     };
     std::string t = "[VARIABLE]\r\nNumber=7\r\n";
     t += var(0, "G", "N", "TOTAL", "_GLOBAL", "GN1", 1, "main.src");
@@ -99,8 +105,8 @@ std::string SymbolText()
     t += var(4, "V", "N", "I", "ADDUP", "GN3", 2, "lib.src");
     t += var(5, "V", "S", "NAME", "_main.src", "GS4", 2, "main.src");
     t += var(6, "E", "N", "SHARED", "MAIN", "GN10001", 5, "main.src");
-    t += "[PROCESS]\r\nNumber=1\r\nIdent0=" + Pad("MAIN", 32) + "," + Pad("1", 16) + ",-1,0," + Pad("L=3", 10) +
-         ",main.src\r\n";
+    t += "[PROCESS]\r\nNumber=1\r\nIdent0=" + Pad("MAIN", 32) + "," + Pad("1", 16) + ",-1,0," +
+         Pad("L=3", 10) + ",main.src\r\n";
     t += "[SUB]\r\nNumber=1\r\nIdent0=" + Pad("ADDUP", 32) + "," + Pad("", 16) + "," + Pad("_GLOBAL", 32) +
          ",1,40," + Pad("L=1", 10) + ",lib.src\r\n";
     t += "[FUNCTION]\r\nNumber=0\r\n[LABEL]\r\nNumber=0\r\n";
