@@ -17,7 +17,8 @@
 #include <numeric>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int WaitMs = 537;
 const char *const Program = "PROCESS START\r\n"

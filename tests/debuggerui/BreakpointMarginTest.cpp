@@ -16,15 +16,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-const char *const Program = "' counts\r\n"                 // 1
-                            "PROCESS START\r\n"             // 2
-                            "    LOCAL NUMERIC N\r\n"       // 3
-                            "\r\n"                          // 4
-                            "    N = 1\r\n"                 // 5
-                            "    N = N + 1\r\n"             // 6
-                            "END PROCESS\r\n";              // 7
+const char *const Program = "' counts\r\n"            // 1
+                            "PROCESS START\r\n"       // 2
+                            "    LOCAL NUMERIC N\r\n" // 3
+                            "\r\n"                    // 4
+                            "    N = 1\r\n"           // 5
+                            "    N = N + 1\r\n"       // 6
+                            "END PROCESS\r\n";        // 7
 
 // A left click in the breakpoint margin beside a line.
 void ClickMargin(SourceEditor *E, int Line)
@@ -84,7 +85,7 @@ TEST(BreakpointMargin, ABreakpointOnALineWithoutAStatementMovesToTheNextStatemen
     } cases[] = {
         {1, 2, "Breakpoint moved from main.src:1 to line 2: no statement on line 1"}, // comment
         {3, 5, "Breakpoint moved from main.src:3 to line 5: no statement on line 3"}, // declaration
-        {4, 5, "Breakpoint already at main.src:5: no statement on line 4"},            // blank, dot below
+        {4, 5, "Breakpoint already at main.src:5: no statement on line 4"},           // blank, dot below
         {6, 6, "Breakpoint set at main.src:6"},
     };
     for (const Case &c : cases) {
@@ -101,8 +102,9 @@ TEST(BreakpointFile, UnreadableEntriesArePassedOverAndAnEmptyListRemovesTheFile)
     DebugFixture fx(false);
     const std::string path = fx.Sim.Folder() + "/x.brk";
     fx.Sim.Folder();
-    std::ofstream(path, std::ios::binary) << "[BREAKPOINTS]\r\nNumber=4\r\nBreak1=main.src,3\r\nBreak2=main.src\r\n"
-                                             "Break3=lib,x.src,0\r\nBreak4=sub.src, 12\r\n";
+    std::ofstream(path, std::ios::binary)
+        << "[BREAKPOINTS]\r\nNumber=4\r\nBreak1=main.src,3\r\nBreak2=main.src\r\n"
+           "Break3=lib,x.src,0\r\nBreak4=sub.src, 12\r\n";
     EXPECT_EQ(ReadBreakpointFile(path), (std::vector<Breakpoint>{{"main.src", 3}, {"sub.src", 12}}));
     ASSERT_TRUE(WriteBreakpointFile(path, {}));
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -67,7 +67,8 @@ void DebugFixture::OpenProject(const std::string &MainSource)
         << "\r\nTitle=Test\r\nProgramNumber= 500\r\n\r\n[SOURCE]\r\nNumber= 1\r\nSource1=main.src\r\n\r\n"
            "[SYMBOL]\r\nNumber= 0\r\n\r\n[LIBRARY]\r\nNumber= 0\r\n\r\n"
            "[OPTIONS]\r\nTarget=MV-31\r\nVersion=4.00\r\nDebug=0\r\nStartVTP=2\r\nStartProcess=Start\r\n"
-           "SystemAccess=-1\r\nStopOnFirst=0\r\nMaxErrorCount=20\r\nResetBeforeRun=0\r\nRunWithLauncher=0\r\n";
+           "SystemAccess=-1\r\nStopOnFirst=0\r\nMaxErrorCount=20\r\nResetBeforeRun=0\r\nRunWithLauncher="
+           "0\r\n";
     ::OpenProject(ProjectFile());
 }
 
@@ -84,9 +85,15 @@ frmSource *DebugFixture::Source()
     return SourceWindow();
 }
 
-SourceEditor *DebugFixture::Editor() { return Source()->Editor(); }
+SourceEditor *DebugFixture::Editor()
+{
+    return Source()->Editor();
+}
 
-DebugController &DebugFixture::Debugger() { return DebugController::Instance(); }
+DebugController &DebugFixture::Debugger()
+{
+    return DebugController::Instance();
+}
 
 void DebugFixture::RunEntry(const char *Name)
 {
@@ -96,4 +103,7 @@ void DebugFixture::RunEntry(const char *Name)
     a->trigger();
 }
 
-bool DebugFixture::WaitUntil(const std::function<bool()> &Done) { return WaitFor(Done, 20000); }
+bool DebugFixture::WaitUntil(const std::function<bool()> &Done)
+{
+    return WaitFor(Done, 20000);
+}

@@ -25,7 +25,7 @@ class DebugFixture
     std::string ProjectFile() const { return ProjectFolder() + "/p.prj"; }
     std::string Read(const std::string &Path) const;
 
-    frmSource *Source();       // opens the source window when needed
+    frmSource *Source(); // opens the source window when needed
     SourceEditor *Editor();
     DebugController &Debugger();
     // Runs a Run menu entry by its object name.

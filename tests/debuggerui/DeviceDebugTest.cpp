@@ -16,28 +16,32 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-const char *const Loop = "PROCESS START\r\n"           // 1
-                         "    LOCAL NUMERIC N\r\n"     // 2
-                         "    N = 0\r\n"               // 3
-                         "    LOOP\r\n"                // 4
-                         "        N = N + 1\r\n"       // 5
-                         "        CALL WAIT(150)\r\n"  // 6
-                         "        N = N + 1\r\n"       // 7
-                         "        CALL WAIT(150)\r\n"  // 8
-                         "    END LOOP\r\n"            // 9
-                         "END PROCESS\r\n";            // 10
+const char *const Loop = "PROCESS START\r\n"          // 1
+                         "    LOCAL NUMERIC N\r\n"    // 2
+                         "    N = 0\r\n"              // 3
+                         "    LOOP\r\n"               // 4
+                         "        N = N + 1\r\n"      // 5
+                         "        CALL WAIT(150)\r\n" // 6
+                         "        N = N + 1\r\n"      // 7
+                         "        CALL WAIT(150)\r\n" // 8
+                         "    END LOOP\r\n"           // 9
+                         "END PROCESS\r\n";           // 10
 
-const char *const Result = "PROCESS START\r\n"                // 1
-                           "    EXPORT NUMERIC RESULT 1\r\n"  // 2
-                           "    LOCAL NUMERIC A\r\n"          // 3
-                           "    ' the factor\r\n"             // 4
-                           "    A = 2\r\n"                    // 5
-                           "    RESULT = A * 10\r\n"          // 6
-                           "END PROCESS\r\n";                 // 7
+const char *const Result = "PROCESS START\r\n"               // 1
+                           "    EXPORT NUMERIC RESULT 1\r\n" // 2
+                           "    LOCAL NUMERIC A\r\n"         // 3
+                           "    ' the factor\r\n"            // 4
+                           "    A = 2\r\n"                   // 5
+                           "    RESULT = A * 10\r\n"         // 6
+                           "END PROCESS\r\n";                // 7
 
-std::string Status(DebugFixture &fx) { return fx.Sim.Mdi->PanelText(1).toStdString(); }
+std::string Status(DebugFixture &fx)
+{
+    return fx.Sim.Mdi->PanelText(1).toStdString();
+}
 
 TEST(DebugWindows, TheMarksFollowTheRunningProgramAndProcessorStatusShowsTheLine)
 {

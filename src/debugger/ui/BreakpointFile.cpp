@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
+namespace
+{
 const char *const Section = "BREAKPOINTS";
 }
 
@@ -41,7 +42,8 @@ bool WriteBreakpointFile(const std::string &Path, const std::vector<Breakpoint> 
         std::filesystem::remove(Path, ec);
         return !ec;
     }
-    std::string text = std::string("[") + Section + "]\r\nNumber=" + std::to_string(Breakpoints.size()) + "\r\n";
+    std::string text =
+        std::string("[") + Section + "]\r\nNumber=" + std::to_string(Breakpoints.size()) + "\r\n";
     for (size_t i = 0; i < Breakpoints.size(); ++i)
         text += "Break" + std::to_string(i + 1) + "=" + Breakpoints[i].File + "," +
                 std::to_string(Breakpoints[i].Line) + "\r\n";

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
-namespace {
-bool SameFile(const std::string &A, const std::string &B) { return UpperText(A) == UpperText(B); }
+namespace
+{
+bool SameFile(const std::string &A, const std::string &B)
+{
+    return UpperText(A) == UpperText(B);
+}
 } // namespace
 
 void BreakpointList::Open(const std::string &Folder, const std::string &ProjectName)
@@ -35,8 +39,9 @@ bool BreakpointList::Has(const std::string &File, int Line) const
 
 bool BreakpointList::Toggle(const std::string &File, int Line)
 {
-    const auto it = std::find_if(all_.begin(), all_.end(),
-                                 [&](const Breakpoint &b) { return b.Line == Line && SameFile(b.File, File); });
+    const auto it = std::find_if(all_.begin(), all_.end(), [&](const Breakpoint &b) {
+        return b.Line == Line && SameFile(b.File, File);
+    });
     const bool set = it == all_.end();
     if (set)
         all_.push_back({File, Line});

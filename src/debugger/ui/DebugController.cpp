@@ -1,6 +1,7 @@
 #include "DebugController.h"
 
 #include "ChildPlacement.h"
+#include "DebugSession.h"
 #include "EditorWindows.h"
 #include "LeadingNumber.h"
 #include "MiscStuff.h"
@@ -8,7 +9,6 @@
 #include "ShellWindow.h"
 #include "SourceEditor.h"
 #include "VtpQueries.h"
-#include "DebugSession.h"
 #include "frmComm.h"
 #include "frmSource.h"
 #include "frmVTPstatus.h"
@@ -23,7 +23,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr int WhereID = 2701; // source, program counter and run state of every VTP
 constexpr int VtpCount = 4;
@@ -39,22 +40,38 @@ std::string WhereRequest()
     return text;
 }
 
-bool SameFile(const std::string &A, const std::string &B) { return UpperText(A) == UpperText(B); }
+bool SameFile(const std::string &A, const std::string &B)
+{
+    return UpperText(A) == UpperText(B);
+}
 
-std::string PlaceText(const CodePlace &P) { return P.File + ":" + std::to_string(P.Line); }
+std::string PlaceText(const CodePlace &P)
+{
+    return P.File + ":" + std::to_string(P.Line);
+}
 
-frmComm *DeviceLink() { return BuildDevices().Comm; }
+frmComm *DeviceLink()
+{
+    return BuildDevices().Comm;
+}
 
 const char *ScopeText(char Kind)
 {
     switch (Kind) {
-    case 'V': return "Local";
-    case 'G': return "Global";
-    case 'E': return "Export";
-    case 'I': return "Import";
-    case 'C': return "Constant";
-    case 'Y': return "Parameter";
-    default: return "";
+    case 'V':
+        return "Local";
+    case 'G':
+        return "Global";
+    case 'E':
+        return "Export";
+    case 'I':
+        return "Import";
+    case 'C':
+        return "Constant";
+    case 'Y':
+        return "Parameter";
+    default:
+        return "";
     }
 }
 
@@ -66,8 +83,10 @@ void PlaceAtBottomRight(QWidget *Child)
     if (!frame)
         return;
     const QSize area = InnerSizeOf(Child);
-    const QSize size(std::min(frame->width(), area.width() / 2), std::min(frame->height(), area.height() / 2));
-    frame->setGeometry(area.width() - size.width(), area.height() - size.height(), size.width(), size.height());
+    const QSize size(std::min(frame->width(), area.width() / 2),
+                     std::min(frame->height(), area.height() / 2));
+    frame->setGeometry(area.width() - size.width(), area.height() - size.height(), size.width(),
+                       size.height());
 }
 
 frmVariables::Row VariableRow(const VariableValue &V)
@@ -117,7 +136,10 @@ DebugController::DebugController()
     };
 }
 
-void DebuggerTick() { DebugController::Instance().Tick(); }
+void DebuggerTick()
+{
+    DebugController::Instance().Tick();
+}
 
 BreakpointList &DebugController::Breakpoints()
 {
@@ -168,12 +190,14 @@ void DebugController::InstallMenu(QMainWindow &Main)
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    actions_.Toggle = add("mnuRunToggleBreak", "Toggle &Breakpoint", "F9", [this] { ToggleBreakpointAtCaret(); });
+    actions_.Toggle =
+        add("mnuRunToggleBreak", "Toggle &Breakpoint", "F9", [this] { ToggleBreakpointAtCaret(); });
     actions_.Start = add("mnuRunStartDebug", "Start &Debugging", "F6", [this] { StartDebugging(); });
     actions_.Continue = add("mnuRunContinue", "Co&ntinue", "F8", [this] { Resume(ResumeKind::Continue); });
     actions_.StepOver = add("mnuRunStepOver", "Step &Over", "F10", [this] { Resume(ResumeKind::StepOver); });
     actions_.StepInto = add("mnuRunStepInto", "Step &Into", "F11", [this] { Resume(ResumeKind::StepInto); });
-    actions_.StepOut = add("mnuRunStepOut", "Step Ou&t", "Shift+F11", [this] { Resume(ResumeKind::StepOut); });
+    actions_.StepOut =
+        add("mnuRunStepOut", "Step Ou&t", "Shift+F11", [this] { Resume(ResumeKind::StepOut); });
     actions_.Pause = add("mnuRunPause", "&Pause", "Ctrl+F8", [this] { Pause(false); });
     actions_.PauseAll = add("mnuRunPauseAll", "Pause A&ll", "Ctrl+Shift+F8", [this] { Pause(true); });
     connect(run, &QMenu::aboutToShow, this, [this] { UpdateEnabling(); });
@@ -298,10 +322,11 @@ void DebugController::ToggleBreakpoint(const std::string &File, int Line)
             if (next > 0)
                 target = next;
         }
-        const std::string moved = " to line " + std::to_string(target) + ": no statement on line " + std::to_string(Line);
+        const std::string moved =
+            " to line " + std::to_string(target) + ": no statement on line " + std::to_string(Line);
         if (list.Has(File, target))
-            Status("Breakpoint already at " + File + ":" + std::to_string(target) + ": no statement on line " +
-                   std::to_string(Line));
+            Status("Breakpoint already at " + File + ":" + std::to_string(target) +
+                   ": no statement on line " + std::to_string(Line));
         else if (list.Toggle(File, target) && target != Line)
             Status("Breakpoint moved from " + File + ":" + std::to_string(Line) + moved);
         else
@@ -381,7 +406,7 @@ void DebugController::Resume(ResumeKind Kind)
     if (!session || vtp < 1 || Vtp(vtp).State != Halted)
         return;
     std::string error;
-    const bool done = Kind == ResumeKind::Continue ? session->Continue(vtp, error)
+    const bool done = Kind == ResumeKind::Continue   ? session->Continue(vtp, error)
                       : Kind == ResumeKind::StepOver ? session->Step(vtp, StepKind::Over, error)
                       : Kind == ResumeKind::StepInto ? session->Step(vtp, StepKind::Into, error)
                                                      : session->Step(vtp, StepKind::Out, error);

@@ -45,10 +45,10 @@ class DebugController : public QObject, public InputSocketTarget
 
     // What a VTP was last seen doing.
     struct VtpView {
-        int State = -1;          // run state, -1 not known
-        long long Source = 0;    // -1 RAM
+        int State = -1;       // run state, -1 not known
+        long long Source = 0; // -1 RAM
         long long Pc = -1;
-        CodePlace Place;         // of the program counter, when the program is the project's
+        CodePlace Place; // of the program counter, when the program is the project's
     };
     const VtpView &Vtp(int Number) const { return vtps_[static_cast<size_t>(Number - 1)]; }
     BreakpointList &Breakpoints();
@@ -89,8 +89,8 @@ class DebugController : public QObject, public InputSocketTarget
     bool debugging_ = false;
     int currentVtp_ = 0;
     BreakpointList breakpoints_;
-    std::string breakpointsFor_; // project file the list belongs to
-    bool checking_ = false; // a halt is being looked into
+    std::string breakpointsFor_;                    // project file the list belongs to
+    bool checking_ = false;                         // a halt is being looked into
     std::vector<std::pair<int, HaltReason>> stops_; // halts the session found, to be shown
     bool pending_ = false;
     uint32_t sentGeneration_ = 0;

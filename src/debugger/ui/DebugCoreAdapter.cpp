@@ -5,16 +5,17 @@
 #include "DebugSession.h"
 #include "INIdata.h"
 #include "ProgramFolder.h"
-#include "TargetList.h"
 #include "ProjectCommands.h"
 #include "ProjectSession.h"
+#include "TargetList.h"
 #include "frmComm.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class DebugFileMap : public ProgramMap
 {
@@ -91,9 +92,15 @@ std::unique_ptr<ProgramMap> DebugBuildMap()
     return p.Name.empty() ? nullptr : MapOf(DebugBuildFiles(ProjectFilePath(p), p.Path).DbgFile);
 }
 
-DebugSession *CurrentSession() { return Session().get(); }
+DebugSession *CurrentSession()
+{
+    return Session().get();
+}
 
-void EndDebugSession() { Session().reset(); }
+void EndDebugSession()
+{
+    Session().reset();
+}
 
 DebugStartResult StartDebugBuild(const std::vector<Breakpoint> &Breakpoints)
 {

@@ -6,7 +6,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 frmVariables *&Current()
 {
@@ -29,7 +30,10 @@ class ReadOnlyColumn : public QStyledItemDelegate
 
 } // namespace
 
-frmVariables *frmVariables::Loaded() { return Current(); }
+frmVariables *frmVariables::Loaded()
+{
+    return Current();
+}
 
 frmVariables::frmVariables(QWidget *Parent) : QWidget(Parent)
 {
