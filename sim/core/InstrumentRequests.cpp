@@ -41,6 +41,10 @@ std::optional<std::string> Instrument::Handle(const std::string &request, uint64
     case '?':
         return HandleQuery(request);
     case '>':
+        if (request.size() > 1 && request[1] == 'G') { // a VTP register
+            const auto reply = engine_->Handle(request);
+            return reply ? reply : Err("Unknown command");
+        }
         return HandleSet(request, nowUs);
     case 'F':
         return HandleFlash(request);

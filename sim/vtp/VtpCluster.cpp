@@ -195,4 +195,25 @@ bool VtpCluster::ReadRegister(Vtp &vtp, int number, bool isText, double &num, st
     return true;
 }
 
+bool VtpCluster::WriteRegister(Vtp &vtp, int number, bool isText, double num, const std::string &text)
+{
+    std::vector<double> *numbers = &vtp.regN;
+    std::vector<std::string> *texts = &vtp.regS;
+    size_t index = static_cast<size_t>(number);
+    if (number < 0)
+        return false;
+    if (number >= limits_.globalVarOffset) {
+        index = static_cast<size_t>(number - limits_.globalVarOffset);
+        numbers = &globalN_;
+        texts = &globalS_;
+    }
+    if (index >= numbers->size())
+        return false;
+    if (isText)
+        (*texts)[index] = text.substr(0, static_cast<size_t>(std::max(0, limits_.stringSize)));
+    else
+        (*numbers)[index] = num;
+    return true;
+}
+
 } // namespace mvsim

@@ -44,6 +44,9 @@ class VtpCluster
     // Register values for queries; false when the register does not exist.
     bool ReadRegister(Vtp &vtp, int number, bool isText, double &num, std::string &text);
 
+    // Writes register `number` as ">GN" / ">GS" do; false when it does not exist.
+    bool WriteRegister(Vtp &vtp, int number, bool isText, double num, const std::string &text);
+
     // VTP variable XX as "?VNnXX" / "?VSnXX" read it: 0 source, 1 program
     // counter, 2 stack counter, 3 run state, 4 suspend time, 5 error address
     // (text: the error), 6 accumulator, 7 scratchpad, 10 + d stack entry d.

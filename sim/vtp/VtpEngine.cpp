@@ -38,6 +38,8 @@ class VtpEngine final : public ProgramEngine
     {
         if (IsQuery(request))
             return Queries(request);
+        if (request.size() > 3 && request[0] == '>' && request[1] == 'G')
+            return Write(request);
         if (request.size() < 2 || request[0] != 'P')
             return std::nullopt;
         return Command(request);
@@ -189,6 +191,63 @@ class VtpEngine final : public ProgramEngine
                 return false;
         }
         value = isText ? QuoteText(text) : ValueText(num);
+        return true;
+    }
+
+    // >GNr=number / >GSr="text": register r of the VTP started last
+    // (">GNr@n=": of VTP n), as "?GNr" reads it. A text is everything
+    // between its first and last mark.
+    std::optional<std::string> Write(const std::string &request)
+    {
+        if (request[2] != 'N' && request[2] != 'S')
+            return std::nullopt;
+        const bool isText = request[2] == 'S';
+        const size_t eq = request.find('=');
+        if (eq == std::string::npos)
+            return std::nullopt;
+        std::string_view place = std::string_view(request).substr(3, eq - 3);
+        std::string value = request.substr(eq + 1);
+        int vtpNumber = lastStarted_, reg = 0;
+        size_t at = place.find('@');
+        if ((at != std::string_view::npos && !ReadDigits(place.substr(at + 1), vtpNumber)) ||
+            !ReadDigits(place.substr(0, at), reg))
+            return Refused("Unknown variable");
+        Vtp *vtp = cluster_.Find(vtpNumber);
+        if (!vtp)
+            return Refused("No VTP " + std::to_string(vtpNumber));
+        double num = 0;
+        std::string text;
+        if (isText) {
+            if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+                return Refused("Invalid value");
+            text = value.substr(1, value.size() - 2);
+            for (char c : text)
+                if (static_cast<unsigned char>(c) < 0x20)
+                    return Refused("Invalid value");
+        } else if (!PlainNumber(value, num)) {
+            return Refused("Invalid value");
+        }
+        if (!cluster_.WriteRegister(*vtp, reg, isText, num, text))
+            return Refused("Unknown variable");
+        return "OK";
+    }
+
+    // "-", digits and at most one "." (at least one digit).
+    static bool PlainNumber(const std::string &text, double &value)
+    {
+        size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+        bool digit = false, point = false;
+        for (size_t k = i; k < text.size(); ++k) {
+            if (text[k] == '.' && !point)
+                point = true;
+            else if (text[k] >= '0' && text[k] <= '9')
+                digit = true;
+            else
+                return false;
+        }
+        if (!digit)
+            return false;
+        value = std::stod(text);
         return true;
     }
 

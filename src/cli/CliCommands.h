@@ -29,6 +29,7 @@ void AddFlashCommands(std::vector<CliCommand> &Commands);
 void AddMaintenanceCommands(std::vector<CliCommand> &Commands);
 void AddPortCommands(std::vector<CliCommand> &Commands);
 void AddSimCommands(std::vector<CliCommand> &Commands);
+void AddDebugCommands(std::vector<CliCommand> &Commands);
 
 // Runs the command once per port of "--port P1,P2,..." (Ports), each in a
 // mvat of its own, all at once; the worst exit status.

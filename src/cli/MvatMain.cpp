@@ -30,7 +30,8 @@ const char *const Footer =
     "              default: the speed stored in MvAt.ini\n"
     "  --trace     trace every frame on the link to standard error\n"
     "  --json      one JSON document instead of text (info, query, get, flash ls,\n"
-    "              ports; refused by the other commands unless on several ports)\n"
+    "              ports, debug, where, continue, step, step-into, step-out, vars;\n"
+    "              refused by the other commands unless on several ports)\n"
     "  --help      help; \"mvat COMMAND --help\" for one command\n"
     "  --version   the version of mvat\n"
     "\n"
@@ -75,7 +76,8 @@ void StartCliClock() { Clock().start(); }
 
 bool JsonOutput(const std::string &Command)
 {
-    for (const char *c : {"info", "query", "get", "flash ls", "ports"})
+    for (const char *c : {"info", "query", "get", "flash ls", "ports", "debug", "where", "continue", "step",
+                          "step-into", "step-out", "vars"})
         if (Command == c)
             return true;
     return false;
@@ -93,6 +95,7 @@ const std::vector<CliCommand> &CliCommands()
         AddMaintenanceCommands(all);
         AddPortCommands(all);
         AddSimCommands(all);
+        AddDebugCommands(all);
         return all;
     }();
     return commands;
@@ -160,6 +163,6 @@ int RunMvat(const std::vector<std::string> &Arguments, const std::string &Progra
     if (const std::vector<std::string> ports = SplitPorts(context.Options.Port); ports.size() > 1)
         return RunOnSeveralPorts(context, Arguments, ports);
     if (context.Options.Json && !JsonOutput(name))
-        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls, ports)");
+        return CommandUsage(context, "--json is not supported by this command (only by info, query, get, flash ls, ports and the debugging commands)");
     return command->Run(context);
 }

@@ -5,6 +5,7 @@
 #include "CompilerFailure.h"
 #include "CompilerState.h"
 #include "HookCalls.h"
+#include "DebugCompile.h"
 #include "PassProgress.h"
 
 #include <charconv>
@@ -44,6 +45,8 @@ void AppendDebugRecord(Compiler &C)
     AppendQuoted(out, C.reader.currentLine);
     out += ',';
     AppendQuoted(out, C.reader.currentFile);
+    if (C.debugCompile)
+        out += DebugRecordFields(C);
     out += "\r\n";
     if (out.size() >= kDebugFlushSize)
         FlushDebugRecords(C);

@@ -5,6 +5,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "DebugCompile.h"
 #include "Declarations.h"
 #include "OutputFiles.h"
 #include "PassProgress.h"
@@ -136,6 +137,8 @@ const std::string &Compiler::CurrentScope() const
 
 std::string Compiler::OutputPath(const std::string &Extension) const
 {
+    if (debugCompile && !debugCompile->OutputFolder.empty())
+        return debugCompile->OutputFolder + "/" + project.name + Extension;
     return project.folder + "/" + project.name + Extension;
 }
 
@@ -170,10 +173,14 @@ std::vector<std::string> ProjectSourcePaths(const std::string &ProjectFile, cons
     return paths;
 }
 
-int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
-                   const std::string &TargetFolder, CompileProgress *Progress, const std::string &ProjectFolder)
+namespace {
+
+int Compile(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+            const std::string &TargetFolder, CompileProgress *Progress, const std::string &ProjectFolder,
+            DebugCompile *Debug)
 {
     Compiler C;
+    C.debugCompile = Debug;
     C.progress = Progress;
     C.stopAtFirst = Options.find('C') == std::string::npos;
     C.display = Options.find('D') != std::string::npos;
@@ -207,4 +214,20 @@ int RunCompilation(Compiler &C, const std::string &ProjectFile, std::string &Sum
     if (C.display && C.progress)
         C.progress->Close();
     return static_cast<int>(std::min<int64_t>(C.errorCount, INT32_MAX));
+}
+
+} // namespace
+
+int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+                   const std::string &TargetFolder, CompileProgress *Progress, const std::string &ProjectFolder)
+{
+    return Compile(ProjectFile, Options, Summary, TargetFolder, Progress, ProjectFolder, nullptr);
+}
+
+int CompileProjectForDebugging(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+                               const std::string &TargetFolder, DebugCompile &Debug, const std::string &ProjectFolder)
+{
+    Debug.Placed.assign(Debug.Breakpoints.size(), 0);
+    Debug.lastCheckedLine.clear();
+    return Compile(ProjectFile, Options, Summary, TargetFolder, nullptr, ProjectFolder, &Debug);
 }

@@ -24,6 +24,12 @@ int CompileProject(const std::string &ProjectFile, const std::string &Options, s
 // without C.writeFiles. Returns the error count.
 int RunCompilation(Compiler &C, const std::string &ProjectFile, std::string &Summary,
                    const std::string &TargetFolder, const std::string &ProjectFolder = {});
+struct DebugCompile;
+// CompileProject for a debug build (DebugCompile.h): its own output folder,
+// a halt check before every statement, the breakpoints placed.
+int CompileProjectForDebugging(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
+                               const std::string &TargetFolder, DebugCompile &Debug,
+                               const std::string &ProjectFolder = {});
 
 // The program folder: the default project folder ("projects" in it) and the
 // default target folder ("Targets" in it). Empty means the current folder.

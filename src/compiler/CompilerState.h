@@ -9,6 +9,7 @@
 
 class CompileProgress;
 class CompileHooks;
+struct DebugCompile;
 
 // Project data as the compiler reads it from the project file.
 struct ProjectData {
@@ -68,6 +69,10 @@ struct Compiler {
     bool writeFiles = true;
     CompileHooks *hooks = nullptr; // observer of declarations, lookups and errors
     int64_t maxErrorsOverride = -1; // 0 or more: replaces the project's MaxErrorCount
+    // A debug build (null for every normal compilation).
+    DebugCompile *debugCompile = nullptr;
+    int checkLoopDepth = 0; // LOOP depth at the current statement's check
+    char checkKind = ' ';   // the current statement's check: 'S' step, 'B' breakpoint
 
     const std::string &CurrentScope() const;
     std::string OutputPath(const std::string &Extension) const;

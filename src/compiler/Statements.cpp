@@ -5,6 +5,7 @@
 #include "CompilerErrors.h"
 #include "CompilerFailure.h"
 #include "CompilerState.h"
+#include "DebugCompile.h"
 #include "Declarations.h"
 #include "Expressions.h"
 #include "HookCalls.h"
@@ -575,6 +576,8 @@ void EndStatementIfClean(Compiler &C, long long ErrorsBefore)
 void CompileStatement(Compiler &C)
 {
     const std::string &w = Keyword(C);
+    if (C.debugCompile)
+        EmitHaltCheck(C, w);
     if (SameText(w, "PROCESS")) ProcessBlock(C);
     else if (SameText(w, "LET")) Assignment(C, 1);
     else if (SameText(w, "LOOP")) LoopBlock(C);

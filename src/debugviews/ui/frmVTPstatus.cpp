@@ -65,6 +65,11 @@ frmVTPstatus::frmVTPstatus(ShellWindow *Main, QWidget *Parent) : QWidget(Parent)
     labStackCounter_ = value("labStackCounter");
     labSuspend_ = value("labSuspend");
     labSource_ = value("labSource");
+    labPCPlace_ = new QLabel(famDetails_);
+    labPCPlace_->setObjectName("labPCPlace");
+    labPCPlace_->setTextFormat(Qt::RichText);
+    labPCPlace_->setToolTip("Show this line in the source window");
+    connect(labPCPlace_, &QLabel::linkActivated, this, [this] { OpenShownPlace(); });
     labAccumNumeric_ = value("labAccumNumeric");
     labAccumString_ = value("labAccumString");
     labScratchNumeric_ = value("labScratchNumeric");
@@ -77,8 +82,15 @@ frmVTPstatus::frmVTPstatus(ShellWindow *Main, QWidget *Parent) : QWidget(Parent)
     };
     int row = 0;
     for (auto [text, label] : {std::pair{"Source:", labSource_}, {"Program Counter:", labPC_},
-                                  {"Stack Counter:", labStackCounter_}, {"Suspend Time:", labSuspend_}})
-        grid->addWidget(caption(text), row, 0), grid->addWidget(label, row++, 1, 1, 2);
+                                  {"Stack Counter:", labStackCounter_}, {"Suspend Time:", labSuspend_}}) {
+        grid->addWidget(caption(text), row, 0);
+        if (label == labPC_) {
+            grid->addWidget(label, row, 1);
+            grid->addWidget(labPCPlace_, row++, 2);
+        } else {
+            grid->addWidget(label, row++, 1, 1, 2);
+        }
+    }
     grid->addWidget(caption("Accumulator:"), row, 0);
     grid->addWidget(labAccumNumeric_, row, 1);
     grid->addWidget(labAccumString_, row++, 2);
@@ -194,6 +206,13 @@ void frmVTPstatus::ShowDetails(const Details &D, bool All)
     };
     put(labSource_, SourceText(D.Source), SourceText(shown_.Source));
     put(labPC_, std::to_string(D.ProgramCounter), std::to_string(shown_.ProgramCounter));
+    const int vtp = tsProcessor_->currentIndex() + 1;
+    const std::string place = D.Source == -1 && PlaceOfPc ? PlaceOfPc(vtp, D.ProgramCounter) : std::string();
+    if (All || place != shownPlace_) {
+        shownPlace_ = place;
+        labPCPlace_->setText(place.empty() ? QString()
+                                           : QString("<a href=\"place\">%1</a>").arg(QString::fromLatin1(place)));
+    }
     put(labStackCounter_, std::to_string(D.StackCounter), std::to_string(shown_.StackCounter));
     put(labSuspend_, std::to_string(D.SuspendTime), std::to_string(shown_.SuspendTime));
     put(labAccumNumeric_, D.AccumNumericText, shown_.AccumNumericText);
@@ -219,6 +238,12 @@ QString frmVTPstatus::DetailText(const char *Name) const
 {
     const QLabel *l = findChild<QLabel *>(Name);
     return l ? l->text() : QString();
+}
+
+void frmVTPstatus::OpenShownPlace()
+{
+    if (!shownPlace_.empty() && OpenPlace)
+        OpenPlace(shownPlace_);
 }
 
 void frmVTPstatus::DetailsClicked()

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -38,6 +40,14 @@ class frmVTPstatus : public QWidget, public InputSocketTarget, public TimerClien
     // The shown text of a detail label by its name (labPC, labSource, ...).
     QString DetailText(const char *Name) const;
 
+    // The source place of a program counter of a VTP running the RAM program
+    // ("main.src:14", empty when unknown), and opening such a place: set by
+    // the debugger's windows.
+    static inline std::function<std::string(int Vtp, long long Pc)> PlaceOfPc;
+    static inline std::function<void(const std::string &Place)> OpenPlace;
+    // Opens the place shown beside the program counter, as a click on it does.
+    void OpenShownPlace();
+
   protected:
     void showEvent(QShowEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
@@ -62,6 +72,8 @@ class frmVTPstatus : public QWidget, public InputSocketTarget, public TimerClien
     VerticalTabBar *tsProcessor_;
     QPushButton *cmdDetails_;
     QGroupBox *famDetails_;
+    QLabel *labPCPlace_;
+    std::string shownPlace_;
     QLabel *labPC_, *labStackCounter_, *labSuspend_, *labSource_;
     QLabel *labAccumNumeric_, *labAccumString_, *labScratchNumeric_, *labScratchString_;
 };

@@ -93,6 +93,8 @@ void LoadRefused()
     Status("Not loaded: " + (fit.Ok() ? std::string("Incompatible Versions") : fit.Title), "*");
 }
 
+} // namespace
+
 RunSettings ProjectRunSettings()
 {
     RunSettings settings;
@@ -102,6 +104,8 @@ RunSettings ProjectRunSettings()
     settings.DeviceTypeCode = ConnectedTypeCode();
     return settings;
 }
+
+namespace {
 
 bool LoadProgram()
 {

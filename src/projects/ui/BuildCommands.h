@@ -1,4 +1,5 @@
 #pragma once
+#include "clsMain.h"
 
 // The Run menu's commands and File > Load Program into Flash, on the current
 // project (Project()) and the device objects of BuildDevices().
@@ -16,3 +17,6 @@ void WriteProgramToFlash();
 // Whether the connected instrument's software version is at least the
 // project's target version; with ShowMessage a refusal is explained.
 bool CheckDeviceVersion(bool ShowMessage);
+
+// How Load & Run starts the project's program (start VTP, reset, launcher).
+RunSettings ProjectRunSettings();

@@ -118,6 +118,8 @@ void OpenSourceWindow()
         if (EditorHooks().SourceFocusChanged)
             EditorHooks().SourceFocusChanged(false);
     };
+    if (EditorHooks().SourceWindowCreated)
+        EditorHooks().SourceWindowCreated(window);
     window->UpdateSourceFiles();
     Shell().SourceWindowOpen = true;
     window->SetVtpVersion(Project().VtpVersion);

@@ -39,6 +39,7 @@ struct EditorShellHooks {
     std::function<void(bool)> SourceFocusChanged;
     std::function<void(const QPoint &)> ShowEditMenu;
     std::function<void(bool)> FindWindowChanged; // loaded / unloaded: Edit > Find Next
+    std::function<void(frmSource *)> SourceWindowCreated; // before its first file is shown
 };
 EditorShellHooks &EditorHooks();
 

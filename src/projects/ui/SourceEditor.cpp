@@ -10,6 +10,8 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new SourceHighlighter(this))
 {
     setUtf8(false);
@@ -30,17 +32,40 @@ SourceEditor::SourceEditor(QWidget *Parent) : QsciScintilla(Parent), lexer_(new 
     errorMarker_ = markerDefine(QsciScintilla::RightArrow, 1);
     setMarkerBackgroundColor(QColor(220, 0, 0), errorMarker_);
     setMarkerForegroundColor(QColor(120, 0, 0), errorMarker_);
+    breakMarker_ = markerDefine(QsciScintilla::Circle, 2);
+    setMarkerBackgroundColor(QColor(200, 0, 0), breakMarker_);
+    setMarkerForegroundColor(QColor(120, 0, 0), breakMarker_);
+    stoppedMarker_ = markerDefine(QsciScintilla::RightTriangle, 3);
+    setMarkerBackgroundColor(QColor(255, 210, 0), stoppedMarker_);
+    setMarkerForegroundColor(QColor(90, 70, 0), stoppedMarker_);
+    stoppedLineMarker_ = markerDefine(QsciScintilla::Background, 4);
+    setMarkerBackgroundColor(QColor(255, 244, 170), stoppedLineMarker_);
+    // Over the caret line's colour too, which hides a line's background marker.
+    stoppedIndicator_ = indicatorDefine(FullBoxIndicator, 8);
+    setIndicatorForegroundColor(QColor(255, 214, 0, 120), stoppedIndicator_);
+    setIndicatorDrawUnder(false, stoppedIndicator_);
     setMarginType(1, SymbolMargin);
-    setMarginWidth(1, 14);
-    setMarginMarkerMask(1, 1 << errorMarker_);
+    setMarginWidth(1, 16);
+    setMarginMarkerMask(1, (1 << errorMarker_) | (1 << breakMarker_) | (1 << stoppedMarker_));
+    setMarginSensitivity(1, true);
     setMarginMarkerMask(0, 0);
+    // The VTP numbers beside the lines their program counters are in.
+    setMarginType(2, TextMargin);
+    setMarginWidth(2, 0);
+    setMarginMarkerMask(2, 0);
+    connect(this, &QsciScintilla::marginClicked, this, [this](int Margin, int Line, Qt::KeyboardModifiers) {
+        if (Margin == 1 && BreakpointMarginClicked)
+            BreakpointMarginClicked(Line + 1);
+    });
     // An edited line is no longer the line the compiler saw: its error marker goes.
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int Position, int Type, const char *, int, int, int, int, int, int, int) {
+            [this](int Position, int Type, const char *, int, int LinesAdded, int, int, int, int, int) {
                 if (Type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
                     markerDelete(static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION,
                                                                 static_cast<unsigned long>(Position))),
                                  errorMarker_);
+                if (LinesAdded != 0 && LinesShifted)
+                    LinesShifted();
             });
 
     // Tab stops every 420 twips: 4 columns of the fixed font; long lines are not wrapped.
@@ -119,6 +144,73 @@ void SourceEditor::MarkErrorLines(const std::vector<int> &Lines)
 bool SourceEditor::HasErrorMark(int Line) const
 {
     return Line >= 1 && (markersAtLine(Line - 1) & (1u << errorMarker_)) != 0;
+}
+
+void SourceEditor::SetBreakpointLines(const std::vector<int> &Lines)
+{
+    markerDeleteAll(breakMarker_);
+    for (int line : Lines)
+        if (line >= 1 && line <= lines())
+            markerAdd(line - 1, breakMarker_);
+}
+
+std::vector<int> SourceEditor::BreakpointLines() const
+{
+    std::vector<int> found;
+    for (int line = markerFindNext(0, 1u << breakMarker_); line >= 0;
+         line = markerFindNext(line + 1, 1u << breakMarker_))
+        found.push_back(line + 1);
+    return found;
+}
+
+bool SourceEditor::HasBreakpoint(int Line) const
+{
+    return Line >= 1 && (markersAtLine(Line - 1) & (1u << breakMarker_)) != 0;
+}
+
+void SourceEditor::SetStoppedLine(int Line)
+{
+    markerDeleteAll(stoppedMarker_);
+    markerDeleteAll(stoppedLineMarker_);
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(stoppedIndicator_));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, static_cast<long>(SendScintilla(SCI_GETLENGTH)));
+    if (Line < 1 || Line > lines())
+        return;
+    markerAdd(Line - 1, stoppedMarker_);
+    markerAdd(Line - 1, stoppedLineMarker_);
+    const long start = positionFromLineIndex(Line - 1, 0);
+    const long end = static_cast<long>(SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Line - 1)));
+    SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+}
+
+int SourceEditor::StoppedLine() const
+{
+    const int line = markerFindNext(0, 1u << stoppedMarker_);
+    return line < 0 ? 0 : line + 1;
+}
+
+void SourceEditor::SetLineTags(const std::vector<std::pair<int, std::string>> &Tags)
+{
+    clearMarginText();
+    size_t widest = 0;
+    for (const auto &[line, text] : Tags)
+        if (line >= 1 && line <= lines()) {
+            setMarginText(line - 1, QString::fromLatin1(text.c_str()), 0);
+            widest = std::max(widest, text.size());
+        }
+    setMarginWidth(2, widest == 0 ? 0 : QString(int(widest) + 1, QChar('0')));
+}
+
+std::string SourceEditor::LineTag(int Line) const
+{
+    if (Line < 1 || Line > lines() || marginWidth(2) == 0)
+        return std::string();
+    const long length = SendScintilla(SCI_MARGINGETTEXT, static_cast<unsigned long>(Line - 1),
+                                      static_cast<void *>(nullptr));
+    std::string text(static_cast<size_t>(std::max(0L, length)) + 1, '\0');
+    SendScintilla(SCI_MARGINGETTEXT, static_cast<unsigned long>(Line - 1), static_cast<void *>(text.data()));
+    text.resize(static_cast<size_t>(std::max(0L, length)));
+    return text;
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent *Event)

@@ -31,6 +31,19 @@ class SourceEditor : public QsciScintilla
     void MarkErrorLines(const std::vector<int> &Lines);
     bool HasErrorMark(int Line) const;
 
+    // Breakpoint dots in the symbol margin (1-based lines); they move with
+    // the text as lines are added or removed above them.
+    void SetBreakpointLines(const std::vector<int> &Lines);
+    std::vector<int> BreakpointLines() const;
+    bool HasBreakpoint(int Line) const;
+    // The "stopped here" arrow and line colour (0: none).
+    void SetStoppedLine(int Line);
+    int StoppedLine() const;
+    // Texts beside lines in the narrow text margin (the VTPs whose program
+    // counter is in the line); lines not named are cleared.
+    void SetLineTags(const std::vector<std::pair<int, std::string>> &Tags);
+    std::string LineTag(int Line) const;
+
     // Called for every key press before the editor sees it; true consumes it.
     std::function<bool(QKeyEvent *)> KeyHook;
     // Left mouse button pressed in the text.
@@ -39,6 +52,10 @@ class SourceEditor : public QsciScintilla
     std::function<void(const QPoint &)> ContextMenuHook;
     // Keyboard focus gained (true) or lost.
     std::function<void(bool)> FocusHook;
+    // The breakpoint margin was clicked beside a 1-based line.
+    std::function<void(int)> BreakpointMarginClicked;
+    // Lines were added or removed: breakpoint dots may have moved.
+    std::function<void()> LinesShifted;
 
   protected:
     void keyPressEvent(QKeyEvent *Event) override;
@@ -54,4 +71,8 @@ class SourceEditor : public QsciScintilla
 
     SourceHighlighter *lexer_;
     int errorMarker_ = 0;
+    int breakMarker_ = 2;
+    int stoppedMarker_ = 3;
+    int stoppedLineMarker_ = 4;
+    int stoppedIndicator_ = 8;
 };

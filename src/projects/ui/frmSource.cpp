@@ -281,6 +281,15 @@ void frmSource::ShowAt(const std::string &Path, int Line, int Column, int EndCol
     rtbSource_->setFocus();
 }
 
+std::string frmSource::CurrentSourceName() const
+{
+    if (files_.empty() || static_cast<size_t>(current_) >= files_.size())
+        return std::string();
+    if (!IsLibraryIndex(current_) && static_cast<size_t>(current_) < Project().Sources.size())
+        return Project().Sources[static_cast<size_t>(current_)];
+    return FileOnly(files_[static_cast<size_t>(current_)].Path);
+}
+
 QString frmSource::LineText() const
 {
     return lineLabel_->text();
@@ -368,6 +377,8 @@ void frmSource::LoadFile(int Index)
     MarkErrors(errors_);
     ShowLine(1);
     assist_->FileShown();
+    if (FileShown)
+        FileShown();
 }
 
 std::string frmSource::SaveCurrentSourceFile(bool IsNewFileTitle)

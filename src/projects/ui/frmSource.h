@@ -38,6 +38,8 @@ class frmSource : public QWidget
     void GoToLine(int Line);
 
     bool IsFileChanged() const { return fileChanged_; }
+    // True while a file is being put into the text.
+    bool Loading() const { return loading_; }
     // Also marks the window's title ("Source File(s)*") while the text is unsaved.
     void SetFileChanged(bool Changed);
     int InstantHelpState() const;
@@ -66,6 +68,9 @@ class frmSource : public QWidget
     // with columns [Column, EndColumn) selected.
     void ShowAt(const std::string &Path, int Line, int Column, int EndColumn);
     LanguageAssist *Assist() const { return assist_; }
+    // The shown file's name as the compiler names it in its listings (a
+    // project source's name, a library file's name); empty without a file.
+    std::string CurrentSourceName() const;
     QString LineText() const;
 
     // Hooks of the main window: focus of the text, the Edit menu as pop-up,
@@ -73,6 +78,8 @@ class frmSource : public QWidget
     std::function<void(bool)> FocusChanged;
     std::function<void(const QPoint &)> ShowEditMenu;
     std::function<void()> Closed;
+    // A file was loaded into the text (markers of other windows go back on).
+    std::function<void()> FileShown;
 
   protected:
     void closeEvent(QCloseEvent *Event) override;

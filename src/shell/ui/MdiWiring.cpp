@@ -2,6 +2,7 @@
 
 #include "ChildPanelOpening.h"
 #include "ControlPanelChoice.h"
+#include "DebugController.h"
 #include "EditorWindows.h"
 #include "ExplorerCommands.h"
 #include "MainMod.h"
@@ -225,6 +226,9 @@ void WireMainWindow(frmMDI &Mdi, AtelierSession &Session)
     AddUndoRedoEntries(Mdi);
     AddCloseWindowEntry(Mdi);
     AddContextHelpEntry(Mdi);
+    DebugController::Instance().InstallMenu(Mdi);
+    editor.SourceWindowCreated = [](frmSource *source) { DebugController::Instance().AttachSource(source); };
+    Mdi.DebuggerTimer = [] { DebuggerTick(); };
 
     ProjectWindowHooks &hooks = ProjectHooks();
     hooks.ClearCompilerStatus = [] { frmCstatus::Instance().ClearItems(); };

@@ -435,6 +435,8 @@ void frmMDI::TimerTick()
         ProcessorStatusTimer();
     if (UpdateWatchWindow && WatchWindowTimer)
         WatchWindowTimer();
+    if (DebuggerTimer)
+        DebuggerTimer();
 }
 
 // ---- control panel unlock

@@ -105,6 +105,8 @@ public:
     std::function<void(bool)> OnConnectionChanged;
     std::function<void()> ProcessorStatusTimer;
     std::function<void()> WatchWindowTimer;
+    // Called on every tick (the debugger's marks of the lines the VTPs are in).
+    std::function<void()> DebuggerTimer;
     // Asked when the window is about to close: true cancels the exit.
     std::function<bool()> AskSaveOnExit;
     // Called once the close is accepted (writes the settings file).
