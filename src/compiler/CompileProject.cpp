@@ -187,6 +187,8 @@ int Compile(const std::string &ProjectFile, const std::string &Options, std::str
     return RunCompilation(C, ProjectFile, Summary, TargetFolder, ProjectFolder);
 }
 
+} // namespace
+
 int RunCompilation(Compiler &C, const std::string &ProjectFile, std::string &Summary,
                    const std::string &TargetFolder, const std::string &ProjectFolder)
 {
@@ -215,8 +217,6 @@ int RunCompilation(Compiler &C, const std::string &ProjectFile, std::string &Sum
         C.progress->Close();
     return static_cast<int>(std::min<int64_t>(C.errorCount, INT32_MAX));
 }
-
-} // namespace
 
 int CompileProject(const std::string &ProjectFile, const std::string &Options, std::string &Summary,
                    const std::string &TargetFolder, CompileProgress *Progress, const std::string &ProjectFolder)
