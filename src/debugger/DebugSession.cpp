@@ -90,7 +90,6 @@ struct DebugSession::Impl {
     SymbolFile sym;
     std::array<VtpPlace, kVtps + 1> places;
     std::array<HaltReason, kVtps + 1> reasons{};
-    std::array<bool, kVtps + 1> stepping{};
     bool pollPending = false;
     struct Reply {
         bool arrived = false;
@@ -132,8 +131,6 @@ bool DebugSession::LoadAndRun(const RunSettings &Settings, std::string &Error)
         Error = "the debug build could not be loaded";
         return false;
     }
-    for (int n = 1; n <= kVtps; ++n)
-        d_->stepping[n] = false;
     d_->main.Program_MemoryRun(Settings);
     return true;
 }
@@ -190,14 +187,16 @@ void PlaceAt(const DebugFile &Dbg, VtpPlace &P, const std::string &Answer)
     P.LoopDepth = r ? r->LoopDepth : 0;
 }
 
-HaltReason ReasonAt(const DebugFile &Dbg, const VtpPlace &P, bool Stepping)
+// From the place alone, so that any process reads it the same: right after
+// a breakpoint's halt instruction, right after a step check's, or elsewhere
+// (halted from outside, or by the program's own HALT).
+HaltReason ReasonAt(const DebugFile &Dbg, const VtpPlace &P)
 {
     const StatementRecord *r = Dbg.StatementAt(P.Pc);
-    // Halted right after the breakpoint's own halt instruction.
     const long at = r ? static_cast<long>(P.Pc) - r->Address - 3 : -1;
-    if (r && r->Halt == 'B' && at >= 0 && r->Code.compare(static_cast<size_t>(at), 3, "ZH0") == 0)
-        return HaltReason::Breakpoint;
-    return Stepping ? HaltReason::Step : HaltReason::Pause;
+    if (!r || at < 0 || r->Code.compare(static_cast<size_t>(at), 3, "ZH0") != 0)
+        return HaltReason::Pause;
+    return r->Halt == 'B' ? HaltReason::Breakpoint : r->Halt == 'S' ? HaltReason::Step : HaltReason::Pause;
 }
 
 std::string CounterRequest(int Vtp)
@@ -247,8 +246,7 @@ void DebugSession::InputSocket(const std::string &ResponseStr, int32_t IDnum, co
     if (n >= 1 && n <= kVtps && ErrorStr.empty() && !IsRefusal(ResponseStr)) {
         VtpPlace &p = d_->places[n];
         PlaceAt(d_->dbg, p, ResponseStr);
-        d_->reasons[n] = ReasonAt(d_->dbg, p, d_->stepping[n]);
-        d_->stepping[n] = false;
+        d_->reasons[n] = ReasonAt(d_->dbg, p);
         if (OnStopped)
             OnStopped(p, d_->reasons[n]);
     }
@@ -273,8 +271,7 @@ bool DebugSession::Refresh(std::string &Error)
             return false;
         PlaceAt(d_->dbg, p, answer);
         if (before != VtpRunState::Halted) {
-            d_->reasons[n] = ReasonAt(d_->dbg, p, d_->stepping[n]);
-            d_->stepping[n] = false;
+            d_->reasons[n] = ReasonAt(d_->dbg, p);
             if (OnStopped)
                 OnStopped(p, d_->reasons[n]);
         }
@@ -298,7 +295,6 @@ static bool Resume(DebugSession::Impl &d, InputSocketTarget *self, int Vtp, int 
              answer, Error) ||
         !Ask(d, self, "PR" + n, answer, Error))
         return false;
-    d.stepping[Vtp] = StepValue != 0;
     d.places[Vtp].State = VtpRunState::Running;
     return true;
 }
@@ -347,7 +343,6 @@ bool DebugSession::Step(int Vtp, StepKind Kind, std::string &Error)
         value = 0; // nothing to return to: runs on
     if (!Resume(*d_, this, Vtp, value, Error))
         return false;
-    d_->stepping[Vtp] = true;
     return true;
 }
 
@@ -358,9 +353,6 @@ bool DebugSession::Pause(int Vtp, std::string &Error)
     std::string answer;
     if (!Ask(*d_, this, "PH" + std::to_string(Vtp), answer, Error))
         return false;
-    for (int n = 1; n <= kVtps; ++n)
-        if (Vtp == 0 || n == Vtp)
-            d_->stepping[n] = false;
     return true;
 }
 
