@@ -1,4 +1,5 @@
 #pragma once
+#include "AnswerTimes.h"
 #include "InputSocketTarget.h"
 #include "LinkConstants.h"
 #include "PendingQueue.h"
@@ -77,9 +78,14 @@ class frmComm : public QObject
 
     // Sends Command expecting no answer, then waits without processing events until
     // a whole packet has arrived unclaimed (ExpectedLength long, unless negative)
-    // or more than MaxMs have passed. Returns the last unclaimed packet.
-    std::string ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength = -1,
-                                  uint32_t MaxMs = Link::AnswerWaitMs);
+    // or more than MaxMs (0: AnswerTimeoutMs) have passed. Returns the last
+    // unclaimed packet.
+    std::string ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength = -1, uint32_t MaxMs = 0);
+    // How long an answer is waited for on this line: the response timeout of the
+    // data file at least, more when the answers seen since the initialisation
+    // took longer (see AnswerTimes).
+    uint32_t AnswerTimeoutMs() const;
+    const AnswerTimes &AnswersSeen() const { return answers_; }
     // Waits without processing events until every packet given to SendPacket so
     // far has been written; answers that arrive meanwhile are delivered. False
     // when the packets ahead did not go within their answer times.
@@ -186,6 +192,7 @@ class frmComm : public QObject
     void CountEvent(std::deque<uint32_t> &Ticks, uint32_t Now);
     bool SettleLine();
     bool CheckLine(const std::string &TestCmd, int64_t Expected, int Tries);
+    void AwaitLateAnswers(uint32_t FirstSent, int Late);
     std::string DevicePathToReopen() const;
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
     void SetRawLineTexts(const std::string &SettingsText);
@@ -241,7 +248,7 @@ class frmComm : public QObject
     int readErrorBurst_ = 0;       // read errors that brought no data, lately
     uint32_t readErrorTick_ = 0;
     bool lost_ = false;            // looking for the instrument again
-    uint32_t answerMs_ = 0;        // the longest answer time seen lately (it decays)
+    AnswerTimes answers_;          // since the last initialisation
     bool reconnectFast_ = false;   // probe at the initial speed on the next tick
     QTimer reconnectTimer_;
     std::function<void()> lostHook_, backHook_, healthHook_;
