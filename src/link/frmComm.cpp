@@ -87,6 +87,7 @@ std::string frmComm::InitializeDeviceComm()
     reconnectTimer_.stop();
     silentTimeouts_ = 0;
     answers_.Reset();
+    timeoutFixed_ = false;
     portNote_.clear();
     speedNote_.clear();
 
@@ -531,7 +532,7 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
         if (SourceObj)
             e.Alive = SourceObj->LifeToken();
         e.IDnum = IDnum;
-        e.TimeoutMs = AnswerTimeoutMs();
+        e.TimeoutMs = RequestTimeoutMs();
         queue_.Push(e);
     }
     outbox_.push_back({packet, OutputStr, IDnum, IsResponse});
@@ -573,7 +574,7 @@ void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32
     if (IsResponse) {
         PendingQueue::Entry &e = queue_.Oldest();
         e.SentTick = now;
-        e.TimeoutMs = AnswerTimeoutMs(); // as the answers have come up to now
+        e.TimeoutMs = RequestTimeoutMs(); // as the answers have come up to now
         // The wait for the answer starts once the packet has left the line.
         e.LineMs = lineMs;
         e.OwnLineMs = ownMs;
@@ -805,6 +806,11 @@ uint32_t frmComm::AnswerTimeoutMs() const
     // Before a verification has read the data file's timeout, the shortest wait.
     const uint32_t floor = rxTimeout_ > 0 ? static_cast<uint32_t>(rxTimeout_ * 1000.0f) : Link::AnswerWaitMs;
     return answers_.WaitMs(floor);
+}
+
+uint32_t frmComm::RequestTimeoutMs() const
+{
+    return timeoutFixed_ ? static_cast<uint32_t>(rxTimeout_ * 1000.0f) : AnswerTimeoutMs();
 }
 
 void frmComm::NoteAnswerTime(uint32_t Ms)

@@ -60,10 +60,14 @@ class frmComm : public QObject
     const std::string &CommBaud() const { return commBaud_; }
     int MaxTxLength() const { return maxTxLength_; }
     float RxPacketTimeout() const { return rxTimeout_; }
+    // A timeout written here is the request timeout as it is, until the next
+    // initialisation: it no longer follows the answer times.
     void SetRxPacketTimeout(float Seconds)
     {
-        if (Seconds > 0)
+        if (Seconds > 0) {
             rxTimeout_ = Seconds;
+            timeoutFixed_ = true;
+        }
     }
     void SetCommFlagObject(DeviceUi *Target)
     {
@@ -178,6 +182,7 @@ class frmComm : public QObject
     void EndResync();
     uint32_t QuietMs() const;
     uint32_t ProbeWaitMs() const;
+    uint32_t RequestTimeoutMs() const;
     void NoteAnswerTime(uint32_t Ms);
     uint32_t LineMsOf(size_t Length) const;
     uint32_t LineBusyMs(uint32_t Now) const;
@@ -249,6 +254,7 @@ class frmComm : public QObject
     uint32_t readErrorTick_ = 0;
     bool lost_ = false;            // looking for the instrument again
     AnswerTimes answers_;          // since the last initialisation
+    bool timeoutFixed_ = false;    // the request timeout was written by the owner
     bool reconnectFast_ = false;   // probe at the initial speed on the next tick
     QTimer reconnectTimer_;
     std::function<void()> lostHook_, backHook_, healthHook_;
