@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace
 {
@@ -59,6 +60,7 @@ struct LateLine {
 struct Delay {
     int Ms;
 };
+void PrintTo(const Delay &D, std::ostream *Out) { *Out << D.Ms << " ms"; }
 
 class LateAnswers : public testing::TestWithParam<Delay>
 {
