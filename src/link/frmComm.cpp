@@ -385,48 +385,42 @@ void frmComm::SetCommSpeed(int Index)
     const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
     // Time for the instrument to switch: on a slow line or a busy machine its
     // command arrives (or is taken) late too.
-    uint32_t switchMs = std::max(Link::AnswerWaitMs, 2 * std::max(answers_.SmoothedMs(), answers_.LongestMs()));
-    for (int attempt = 1;; ++attempt) {
-        // Ahead of whatever waits to go: all of it is dropped with the queue below.
-        if (static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size()))
-            WriteNow(packet, command, 0, false, "(speed change)");
-        WaitMs(switchMs);
-        // The port stays open; only its settings change.
-        port_.flush();
-        ApplySettings(baud + "," + settings_);
-        port_.clear();
-        inbox_.clear();
-        inboxPos_ = 0;
-        accumulator_.clear();
-        holding_ = false;
-        ResetQueue();
-        TraceFrame("SPEED", baud, 0);
+    const uint32_t switchMs =
+        std::max(Link::AnswerWaitMs, 2 * std::max(answers_.SmoothedMs(), answers_.LongestMs()));
+    // Ahead of whatever waits to go: all of it is dropped with the queue below.
+    if (static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size()))
+        WriteNow(packet, command, 0, false, "(speed change)");
+    WaitMs(switchMs);
+    // The port stays open; only its settings change.
+    port_.flush();
+    ApplySettings(baud + "," + settings_);
+    port_.clear();
+    inbox_.clear();
+    inboxPos_ = 0;
+    accumulator_.clear();
+    holding_ = false;
+    ResetQueue();
+    TraceFrame("SPEED", baud, 0);
 
-        if (testCmd.empty())
-            return;
-        connected_ = true;
-        // A failed check is tried once more.
-        if (CheckLine(testCmd, expected, 2)) {
-            commBaud_ = baud;
-            commSpeed_ = Index;
-            return;
-        }
-        // The instrument may not have switched at all: it is looked for at the old speed.
-        ApplySettings(oldBaud + "," + settings_);
-        port_.clear();
-        inbox_.clear();
-        inboxPos_ = 0;
-        accumulator_.clear();
-        TraceFrame("SPEED", oldBaud, 0, "(back: no answer at the new speed)");
-        if (!CheckLine(testCmd, expected, 1))
-            break;
-        // Still at the old speed: it took the command too late or not at all.
-        // Told once more, with more time to switch.
-        if (attempt == 2) {
-            speedNote_ = "The instrument did not answer at " + baud + " Baud; the line stays at " + oldBaud + " Baud.";
-            return;
-        }
-        switchMs = std::max(4 * switchMs, AnswerTimeoutMs());
+    if (testCmd.empty())
+        return;
+    connected_ = true;
+    // A failed check is tried once more.
+    if (CheckLine(testCmd, expected, 2)) {
+        commBaud_ = baud;
+        commSpeed_ = Index;
+        return;
+    }
+    // The instrument may not have switched at all: it is looked for at the old speed.
+    ApplySettings(oldBaud + "," + settings_);
+    port_.clear();
+    inbox_.clear();
+    inboxPos_ = 0;
+    accumulator_.clear();
+    TraceFrame("SPEED", oldBaud, 0, "(back: no answer at the new speed)");
+    if (CheckLine(testCmd, expected, 1)) {
+        speedNote_ = "The instrument did not answer at " + baud + " Baud; the line stays at " + oldBaud + " Baud.";
+        return;
     }
     // Neither: the line is left at the speed asked for, as the instrument was told.
     ApplySettings(baud + "," + settings_);
