@@ -1,6 +1,8 @@
 // Timings and a reliability soak of the link against the simulated instrument.
 //   link_bench load              16 KB program into RAM at 115200 baud, throttled line
 //   link_bench connect           start-up connection, throttled line
+//   link_bench delays [RUNS]     connection with every identity text against the answer delay
+//                                (0, 100, 250, 500 ms, and a silent line), mvsim on its own pty
 //   link_bench lost              timeout of a lost answer behind 16 KB at 9600 baud
 //   link_bench poll [SECONDS]    20 properties polled as a watch does, 115200 baud, throttled:
 //                                how often each is refreshed
@@ -13,6 +15,7 @@
 #include "InitDeviceConnection.h"
 #include "LinkTestSupport.h"
 #include "MiscStuff.h"
+#include "SimProcess.h"
 #include "clsHAL.h"
 #include "clsMain.h"
 #include "frmComm.h"
@@ -486,6 +489,38 @@ int Soak(int count, int window, const QString &faults, float timeout, const QStr
 
 } // namespace
 
+// Connect time (link, speed change, identity) against the answer delay of the
+// instrument, reached through its device path as a user's adapter would be.
+int Delays(int Runs)
+{
+    std::printf("fault     run  connect_s  connected  sent  timeouts  error\n");
+    const std::vector<std::string> faults{"delay=0", "delay=100", "delay=250", "delay=500", "drop=1"};
+    for (const std::string &fault : faults) {
+        for (int run = 0; run < Runs; ++run) {
+            SimProcess sim;
+            std::string error;
+            if (!sim.Start({"--type", "1", "--fault", fault}, error)) {
+                std::printf("%s: %s\n", fault.c_str(), error.c_str());
+                return 1;
+            }
+            Devices d({QString::fromStdString(sim.LinkPath())}, {});
+            d.record.Port = 1;
+            d.record.NomSpeed = 4;
+            d.record.TargetIndex = 1;
+            FrameLog log;
+            QElapsedTimer clock;
+            clock.start();
+            InitDeviceConnection(d.main, d.targets, d.folder.Targets(), nullptr);
+            const double seconds = clock.elapsed() / 1000.0;
+            const bool complete = d.record.UnitId == "MV31-SN000001" && d.record.CalDate == "14 Oct 2026";
+            std::printf("%-9s %3d  %9.3f  %9d  %4zu  %8zu  %s%s\n", fault.c_str(), run, seconds,
+                        d.comm.ConnectStatus() && complete, log.Sent().size(), log.Of("TIMEOUT").size(),
+                        d.record.ErrorText.c_str(), complete || !d.comm.ConnectStatus() ? "" : " (identity incomplete)");
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -497,6 +532,8 @@ int main(int argc, char **argv)
         return Connect();
     if (mode == QLatin1String("lost"))
         return Lost();
+    if (mode == QLatin1String("delays"))
+        return Delays(std::max(1, args.value(2, QStringLiteral("3")).toInt()));
     if (mode == QLatin1String("poll"))
         return Poll(std::max(1, args.value(2, QStringLiteral("10")).toInt()));
     if (mode == QLatin1String("startup"))
@@ -507,7 +544,7 @@ int main(int argc, char **argv)
                     args.value(4, QStringLiteral("drop=0.02,garble=0.02,delay=5,seed=7")),
                     args.value(5, QStringLiteral("0.3")).toFloat(), args.value(6, QStringLiteral("num")));
     std::printf(
-        "usage: link_bench load | connect | lost | poll [SECONDS] | startup [RUNS] | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S] "
+        "usage: link_bench load | connect | delays [RUNS] | lost | poll [SECONDS] | startup [RUNS] | soak [N] [WINDOW] [FAULTS] [TIMEOUT_S] "
         "[num|alt]\n");
     return 1;
 }

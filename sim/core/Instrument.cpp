@@ -48,6 +48,15 @@ Instrument::Instrument(InstrumentOptions options)
 bool Instrument::Command(const std::string &line, uint64_t nowUs)
 {
     nowUs_ = std::max(nowUs_, nowUs);
+    // "mute REQUEST": that request is handled but never answered (a lost answer every time).
+    if (line.rfind("mute ", 0) == 0) {
+        muted_.push_back(line.substr(5));
+        return true;
+    }
+    if (line == "unmute") {
+        muted_.clear();
+        return true;
+    }
     return behaviour_ && behaviour_->Command(line, nowUs_ - startUs_);
 }
 
@@ -243,7 +252,7 @@ void Instrument::ProcessBytes(const std::string &bytes, uint64_t nowUs)
                 request.swap(packet_);
                 const auto reply = request.size() > kMaxPacket ? std::optional<std::string>("Err=Packet too long")
                                                                : Handle(request, nowUs);
-                if (reply)
+                if (reply && std::find(muted_.begin(), muted_.end(), request) == muted_.end())
                     Answer(*reply, nowUs);
             } else if (packet_.size() <= kMaxPacket) {
                 packet_ += c;

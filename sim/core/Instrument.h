@@ -121,6 +121,7 @@ private:
     uint64_t startUs_ = 0, nowUs_ = 0;
     int restartRequest_ = 0; // a program wrote the restart property: 1 restart, 2 into the boot loader
     std::string packet_;
+    std::vector<std::string> muted_; // requests never answered
     std::vector<FlashItem> itemCache_;
     std::string appVersion_; // named by the running image; empty when it names none
     std::unique_ptr<TypeBehaviour> behaviour_; // the type's readings and write effects

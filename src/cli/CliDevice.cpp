@@ -8,7 +8,6 @@
 #include "INIdata.h"
 #include "InitDeviceConnection.h"
 #include "LeadingNumber.h"
-#include "LinkConstants.h"
 #include "MiscStuff.h"
 #include "ProgramActions.h"
 #include "ProgramFolder.h"
@@ -30,7 +29,6 @@
 namespace {
 
 constexpr int Bauds[] = {9600, 19200, 38400, 57600, 115200};
-constexpr int ConnectAttempts = 2;
 
 bool AllDigits(const std::string &Text)
 {
@@ -143,18 +141,8 @@ int CliDevice::Connect(const CliOptions &Options, bool Quiet)
 {
     if (const int status = PreparePort(Options))
         return status;
-    const std::string targetsFolder = TargetsFolder(folder_);
-    // An instrument that answered too late for the link's fixed waits (a busy
-    // machine, a busy instrument) gets one more chance; a port that did not
-    // open does not.
-    for (int attempt = 1; attempt <= ConnectAttempts; ++attempt) {
-        InitDeviceConnection(Main, Targets, targetsFolder, nullptr);
-        if ((Record.ErrorText.empty() && Comm.ConnectStatus()) ||
-            Record.ErrorText.rfind(Link::MsgNoPortOpened, 0) == 0)
-            break;
-        if (Options.Trace && attempt < ConnectAttempts)
-            std::cerr << "mvat: connecting again after: " << Record.ErrorText << '\n';
-    }
+    // Once: the link's waits follow the answer times it sees.
+    InitDeviceConnection(Main, Targets, TargetsFolder(folder_), nullptr);
     if (qEnvironmentVariableIsSet("MVAT_TIMING"))
         std::cerr << "Connected after " << CliClockMs() << " ms" << std::endl;
     if (Record.ErrorText.empty() && Comm.ConnectStatus()) {

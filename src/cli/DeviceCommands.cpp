@@ -4,6 +4,7 @@
 #include "CliJson.h"
 #include "CliStatus.h"
 #include "LeadingNumber.h"
+#include "LinkConstants.h"
 #include "MiscStuff.h"
 #include "PacketText.h"
 #include "ProgramActions.h"
@@ -52,9 +53,12 @@ int Info(CliContext &Context)
     if (!Context.Options.Args.empty())
         return CommandUsage(Context, "takes no arguments");
     CliDevice device(Context.ProgramFolder);
-    if (const int status = device.Connect(Context.Options))
-        return status;
+    const int connected = device.Connect(Context.Options);
     const DeviceConnection &r = device.Record;
+    // An instrument that failed while telling its identity: what it told, the
+    // rest marked "(timeout)" or "(not read: ...)", and a failed status.
+    if (connected && !r.IdentityAsked())
+        return connected;
     const std::string target = r.TargetIndex >= 0 && r.TargetIndex < static_cast<int>(device.Targets.size())
                                    ? device.Targets[r.TargetIndex].Name + " " + device.Targets[r.TargetIndex].Version
                                    : std::string();
@@ -64,13 +68,15 @@ int Info(CliContext &Context)
             o[f.Json] = JsonText(r.*f.Member);
         o["target"] = JsonText(target);
         o["port"] = r.Port;
+        if (connected)
+            o["error"] = JsonText(r.ErrorText.empty() ? std::string(Link::MsgNotConnected) : r.ErrorText);
         PrintJson(QJsonDocument(o));
     } else {
         for (const IdentityField &f : IdentityFields)
             std::cout << f.Text << ": " << OutputText(r.*f.Member) << '\n';
         std::cout << "Target: " << OutputText(target) << '\n';
     }
-    return CliStatus::Ok;
+    return connected ? CliStatus::Failed : CliStatus::Ok;
 }
 
 // A query that would split its packet: a usage error.

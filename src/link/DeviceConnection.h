@@ -1,7 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 inline constexpr const char *UnknownText = "(unknown)";
+// An identity text whose request timed out, or was not answered within the
+// connection's wait.
+inline constexpr const char *TimeoutText = "(timeout)";
 
 // The one instrument in use: where it is, which target it matched, its data
 // files, the last connection error and what it told us about itself.
@@ -18,7 +22,8 @@ struct DeviceConnection {
 
     std::string ErrorText; // empty when the last connection attempt succeeded
 
-    // Identity texts, "(unknown)" until read.
+    // Identity texts, "(unknown)" until read; "(timeout)" or "(not read: why)"
+    // when their request failed.
     std::string Name = UnknownText;
     std::string SerialNumber = UnknownText;
     std::string VersionInfo = UnknownText;
@@ -31,8 +36,25 @@ struct DeviceConnection {
 
     void ResetIdentity()
     {
-        for (std::string *t : {&Name, &SerialNumber, &VersionInfo, &SoftwareVersion, &HalVersion, &FfsVersion,
-                               &VtpVersion, &CalDate, &UnitId})
+        for (std::string *t : IdentityTexts())
             *t = UnknownText;
     }
+    std::vector<std::string *> IdentityTexts()
+    {
+        return {&Name, &SerialNumber, &VersionInfo, &SoftwareVersion, &HalVersion, &FfsVersion, &VtpVersion, &CalDate,
+                &UnitId};
+    }
+    // Whether reading the identity began: a text is no longer "(unknown)" (the
+    // name is also the link's, cleared by a failed connection).
+    bool IdentityAsked() const
+    {
+        for (const std::string *t :
+             {&SerialNumber, &VersionInfo, &SoftwareVersion, &HalVersion, &FfsVersion, &VtpVersion, &CalDate, &UnitId})
+            if (*t != UnknownText)
+                return true;
+        return false;
+    }
 };
+
+// The identity text of a request that failed with Error.
+std::string FailedIdentityText(const std::string &Error);

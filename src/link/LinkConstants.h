@@ -12,6 +12,8 @@ inline constexpr int RxBufferSize = 4096;
 inline constexpr int MaxTxLimit = 2048;
 inline constexpr int TimerPeriodMs = 250;
 inline constexpr uint32_t BreakMs = 100;
+// The shortest wait for an instrument to switch speed; answers are waited for as
+// long as the line has shown it needs (frmComm::AnswerTimeoutMs).
 inline constexpr uint32_t AnswerWaitMs = 200;
 // After a timeout the next request waits until nothing has arrived for this long.
 inline constexpr uint32_t ResyncQuietMs = 50;
@@ -26,7 +28,10 @@ inline constexpr uint32_t ReadErrorBurstMs = 200;
 inline constexpr int ReconnectPeriodMs = 1000;
 // The line's health counts the last minute.
 inline constexpr uint32_t HealthWindowMs = 60 * 1000;
-// An exchange of the initialisation is tried this often before it fails.
+// An exchange of the initialisation is tried this often before it fails. Each
+// try waits the line's answer timeout, so a silent line fails its verification
+// after the break (0.2 s) and three response timeouts: 6.2 s with the installed
+// data files (RxTimeOut=2), at most 7 s per port that opens.
 inline constexpr int ExchangeTries = 3;
 // More line time than a full queue of the longest packets needs at 9600 baud:
 // an estimate beyond it is stale, not a busy line.

@@ -51,6 +51,11 @@ std::string *IdentityText(DeviceConnection &r, int32_t IDnum)
 }
 } // namespace
 
+std::string FailedIdentityText(const std::string &Error)
+{
+    return Error == Link::MsgTimeout ? std::string(TimeoutText) : "(not read: " + Error + ")";
+}
+
 clsMain::clsMain(frmComm &Comm, clsHAL &HAL, DeviceConnection &Record)
     : comm_(Comm), hal_(HAL), record_(Record)
 {
@@ -126,19 +131,29 @@ void clsMain::Init_GetDeviceInfo(int DeviceTypeCode)
             SendStep(initSteps_.back());
         }
     }
-    // Until every identity text and every selector write has ended (a step asked
-    // again restarts the wait, which lasts at least a response timeout).
+    // Until every identity text and every selector write has ended. The link ends
+    // each request; the wait only guards against one that never ends: no step
+    // for a timeout, the test command after it and another timeout, as long as
+    // the line's answers have shown they take.
     initProgressTick_ = TickCount();
-    const uint32_t waitMs =
-        std::max<uint32_t>(InfoWaitMs, static_cast<uint32_t>(comm_.RxPacketTimeout() * 1000.0f) + 1000);
+    const uint32_t generation = comm_.QueueGeneration();
     auto open = [this] {
         return initWrites_ > 0 ||
                std::any_of(initSteps_.begin(), initSteps_.end(), [](const InitStep &s) { return !s.Done; });
     };
-    while (open() && TicksSince(initProgressTick_, TickCount()) <= waitMs)
+    while (open() && comm_.QueueGeneration() == generation &&
+           TicksSince(initProgressTick_, TickCount()) <= std::max(InfoWaitMs, 3 * comm_.AnswerTimeoutMs() + 1000))
         WaitMsEvents(1);
     initializing_ = false;
     initWrites_ = 0;
+    // A text still unanswered shows so, not as a value.
+    for (InitStep &step : initSteps_)
+        if (!step.Done) {
+            step.Done = true;
+            *IdentityText(record_, step.Id) = TimeoutText;
+            if (record_.ErrorText.empty())
+                record_.ErrorText = Link::MsgTimeout;
+        }
 }
 
 void clsMain::SendStep(const InitStep &Step)
@@ -174,9 +189,13 @@ bool clsMain::RetryInitStep(int32_t IDnum, const std::string &ErrorStr)
 void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const std::string &ErrorStr)
 {
     if (std::string *text = IdentityText(record_, IDnum)) {
+        const bool initStep = initializing_;
         if (RetryInitStep(IDnum, ErrorStr))
             return;
-        *text = UnknownIfEmpty(UnquoteText(ResponseStr));
+        *text = ErrorStr.empty() ? UnknownIfEmpty(UnquoteText(ResponseStr)) : FailedIdentityText(ErrorStr);
+        // The connection failed on it: the reason goes with the connection.
+        if (initStep && !ErrorStr.empty() && record_.ErrorText.empty())
+            record_.ErrorText = ErrorStr;
         if (IDnum == 108)
             infoComplete_ = true;
     } else if (IDnum == IdCommand && initWrites_ > 0) {

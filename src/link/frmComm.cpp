@@ -86,6 +86,8 @@ std::string frmComm::InitializeDeviceComm()
     lost_ = false;
     reconnectTimer_.stop();
     silentTimeouts_ = 0;
+    answers_.Reset();
+    timeoutFixed_ = false;
     portNote_.clear();
     speedNote_.clear();
 
@@ -239,6 +241,8 @@ int frmComm::OpenPort(int Port, bool FreshSim)
 std::string frmComm::ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength, uint32_t MaxMs)
 {
     unclaimed_.clear();
+    if (MaxMs == 0)
+        MaxMs = AnswerTimeoutMs();
     if (!connected_) {
         TraceFrame("REFUSED", Command, 0, Link::MsgNotConnected);
         return unclaimed_;
@@ -318,8 +322,11 @@ std::string frmComm::Verify()
     if (!nameQuery.empty()) {
         // One lost answer is asked again, not taken for a nameless instrument.
         std::string answer;
-        for (int i = 0; i < Link::ExchangeTries && answer.size() <= 2; ++i)
+        // A late answer to the test command is no name either.
+        for (int i = 0; i < Link::ExchangeTries && (answer.size() <= 2 || answer == probeAnswer_); ++i)
             answer = ExchangeUnclaimed(nameQuery);
+        if (answer == probeAnswer_)
+            answer.clear();
         if (answer.size() > 2)
             deviceName_ = UnquoteText(answer);
     }
@@ -329,14 +336,36 @@ std::string frmComm::Verify()
 // Sends the test command until its answer of Expected characters comes, at most Tries times.
 bool frmComm::CheckLine(const std::string &TestCmd, int64_t Expected, int Tries)
 {
+    const uint32_t firstSent = TickCount();
     for (int i = 0; i < Tries; ++i) {
-        if (static_cast<int64_t>(ExchangeUnclaimed(TestCmd, Expected).size()) == Expected)
+        if (static_cast<int64_t>(ExchangeUnclaimed(TestCmd, Expected).size()) == Expected) {
+            if (i > 0)
+                AwaitLateAnswers(firstSent, i);
             return true;
+        }
         TraceFrame("CHECK", TestCmd, 0, "(unanswered)");
         // Whatever came instead (the rest of an answer whose end was lost) is no part of the next.
         accumulator_.clear();
     }
     return false;
+}
+
+// The answer of a later try came: it may be a late answer to the first, so the
+// line is taken to answer that slowly, and the answers to the other tries
+// (Late of them) are let in before anything else is asked.
+void frmComm::AwaitLateAnswers(uint32_t FirstSent, int Late)
+{
+    NoteAnswerTime(TicksSince(FirstSent, TickCount()));
+    const std::string answer = unclaimed_;
+    const uint32_t start = TickCount();
+    const uint32_t before = unclaimedCount_;
+    exchanging_ = true;
+    while (static_cast<int>(unclaimedCount_ - before) < Late && TicksSince(start, TickCount()) <= AnswerTimeoutMs())
+        PumpLine();
+    exchanging_ = false;
+    TraceFrame("CHECK", answer, 0, unclaimedCount_ - before ? "(late answers let in)" : "(no late answer)");
+    accumulator_.clear();
+    unclaimed_ = answer;
 }
 
 void frmComm::SetCommSpeed(int Index)
@@ -352,11 +381,16 @@ void frmComm::SetCommSpeed(int Index)
     // The speed command goes out on a quiet line: an answer still on its way
     // would otherwise run into the check after the switch.
     SettleLine();
+    const std::string testCmd = ReadKey("Initialize", "TestCmd", "");
+    const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
+    // Time for the instrument to switch: on a slow line or a busy machine its
+    // command arrives (or is taken) late too.
+    const uint32_t switchMs =
+        std::max(Link::AnswerWaitMs, 2 * std::max(answers_.SmoothedMs(), answers_.LongestMs()));
     // Ahead of whatever waits to go: all of it is dropped with the queue below.
     if (static_cast<int64_t>(packet.size()) <= maxTxLength_ && RoomInTxBuffer(packet.size()))
         WriteNow(packet, command, 0, false, "(speed change)");
-    // Time for the instrument to switch.
-    WaitMs(Link::AnswerWaitMs);
+    WaitMs(switchMs);
     // The port stays open; only its settings change.
     port_.flush();
     ApplySettings(baud + "," + settings_);
@@ -368,11 +402,9 @@ void frmComm::SetCommSpeed(int Index)
     ResetQueue();
     TraceFrame("SPEED", baud, 0);
 
-    const std::string testCmd = ReadKey("Initialize", "TestCmd", "");
     if (testCmd.empty())
         return;
     connected_ = true;
-    const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
     // A failed check is tried once more.
     if (CheckLine(testCmd, expected, 2)) {
         commBaud_ = baud;
@@ -404,7 +436,7 @@ void frmComm::SetCommSpeed(int Index)
 bool frmComm::SettleLine()
 {
     holding_ = true;
-    const uint32_t timeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+    const uint32_t timeoutMs = AnswerTimeoutMs();
     const uint32_t limit = LineBusyMs(TickCount()) + 2 * (timeoutMs + QuietMs()) + Link::AnswerWaitMs;
     const uint32_t start = TickCount();
     uint32_t busyTick = start;
@@ -503,7 +535,7 @@ void frmComm::SendPacket(const std::string &OutputStr, bool IsResponse, InputSoc
         if (SourceObj)
             e.Alive = SourceObj->LifeToken();
         e.IDnum = IDnum;
-        e.TimeoutMs = static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+        e.TimeoutMs = RequestTimeoutMs();
         queue_.Push(e);
     }
     outbox_.push_back({packet, OutputStr, IDnum, IsResponse});
@@ -545,6 +577,7 @@ void frmComm::WriteNow(const std::string &Packet, const std::string &Text, int32
     if (IsResponse) {
         PendingQueue::Entry &e = queue_.Oldest();
         e.SentTick = now;
+        e.TimeoutMs = RequestTimeoutMs(); // as the answers have come up to now
         // The wait for the answer starts once the packet has left the line.
         e.LineMs = lineMs;
         e.OwnLineMs = ownMs;
@@ -574,10 +607,9 @@ bool frmComm::WaitUntilWritten()
     // Each request ahead gets its line time, its answer time and the quiet after a timeout.
     uint32_t limit = LineBusyMs(TickCount()) + Link::AnswerWaitMs;
     for (const Outgoing &o : outbox_)
-        limit += LineMsOf(o.Packet.size()) +
-                 (o.IsResponse ? static_cast<uint32_t>(rxTimeout_ * 1000.0f) + QuietMs() : 0);
+        limit += LineMsOf(o.Packet.size()) + (o.IsResponse ? AnswerTimeoutMs() + QuietMs() : 0);
     if (inFlight_)
-        limit += static_cast<uint32_t>(rxTimeout_ * 1000.0f) + QuietMs();
+        limit += AnswerTimeoutMs() + QuietMs();
     const uint32_t start = TickCount();
     while (!outbox_.empty() && TicksSince(start, TickCount()) <= limit)
         PumpLine();
@@ -765,17 +797,28 @@ uint32_t frmComm::QuietMs() const
     return std::max<uint32_t>(Link::ResyncQuietMs, 5 * LineMsOf(1));
 }
 
-// How long the test command's answer is awaited after a timeout: the response
-// timeout, or four times the longest answer time seen lately on a slow line, so
-// the answers that came late arrive before it.
+// How long the test command's answer is awaited after a timeout: an answer
+// time of the line, so the answers that came late arrive before it.
 uint32_t frmComm::ProbeWaitMs() const
 {
-    return std::max(static_cast<uint32_t>(rxTimeout_ * 1000.0f), 4 * answerMs_) + LineMsOf(2 * probeCmd_.size() + 8);
+    return AnswerTimeoutMs() + LineMsOf(2 * probeCmd_.size() + 8);
+}
+
+uint32_t frmComm::AnswerTimeoutMs() const
+{
+    // Before a verification has read the data file's timeout, the shortest wait.
+    const uint32_t floor = rxTimeout_ > 0 ? static_cast<uint32_t>(rxTimeout_ * 1000.0f) : Link::AnswerWaitMs;
+    return answers_.WaitMs(floor);
+}
+
+uint32_t frmComm::RequestTimeoutMs() const
+{
+    return timeoutFixed_ ? static_cast<uint32_t>(rxTimeout_ * 1000.0f) : AnswerTimeoutMs();
 }
 
 void frmComm::NoteAnswerTime(uint32_t Ms)
 {
-    answerMs_ = std::max(Ms, answerMs_ - answerMs_ / 16);
+    answers_.Note(Ms);
 }
 
 // A late answer may still come. When the instrument has a test command, it is
@@ -831,7 +874,7 @@ void frmComm::CheckResync(uint32_t Now)
     const uint32_t quiet = TicksSince(lastRxTick_, Now);
     // A late answer half received is waited for up to a response time, even through a pause.
     const bool halfAnswer =
-        !accumulator_.empty() && TicksSince(resyncStart_, Now) <= static_cast<uint32_t>(rxTimeout_ * 1000.0f);
+        !accumulator_.empty() && TicksSince(resyncStart_, Now) <= AnswerTimeoutMs();
     if (quiet < QuietMs() || halfAnswer) {
         if (!resyncTimer_.isActive())
             resyncTimer_.start(static_cast<int>(quiet < QuietMs() ? QuietMs() - quiet : QuietMs()));

@@ -1,4 +1,5 @@
 #pragma once
+#include "AnswerTimes.h"
 #include "InputSocketTarget.h"
 #include "LinkConstants.h"
 #include "PendingQueue.h"
@@ -60,10 +61,14 @@ class frmComm : public QObject
     const std::string &CommBaud() const { return commBaud_; }
     int MaxTxLength() const { return maxTxLength_; }
     float RxPacketTimeout() const { return rxTimeout_; }
+    // A timeout written here is the request timeout as it is, until the next
+    // initialisation: it no longer follows the answer times.
     void SetRxPacketTimeout(float Seconds)
     {
-        if (Seconds > 0)
+        if (Seconds > 0) {
             rxTimeout_ = Seconds;
+            timeoutFixed_ = true;
+        }
     }
     void SetCommFlagObject(DeviceUi *Target)
     {
@@ -78,9 +83,14 @@ class frmComm : public QObject
 
     // Sends Command expecting no answer, then waits without processing events until
     // a whole packet has arrived unclaimed (ExpectedLength long, unless negative)
-    // or more than MaxMs have passed. Returns the last unclaimed packet.
-    std::string ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength = -1,
-                                  uint32_t MaxMs = Link::AnswerWaitMs);
+    // or more than MaxMs (0: AnswerTimeoutMs) have passed. Returns the last
+    // unclaimed packet.
+    std::string ExchangeUnclaimed(const std::string &Command, int64_t ExpectedLength = -1, uint32_t MaxMs = 0);
+    // How long an answer is waited for on this line: the response timeout of the
+    // data file at least, more when the answers seen since the initialisation
+    // took longer (see AnswerTimes).
+    uint32_t AnswerTimeoutMs() const;
+    const AnswerTimes &AnswersSeen() const { return answers_; }
     // Waits without processing events until every packet given to SendPacket so
     // far has been written; answers that arrive meanwhile are delivered. False
     // when the packets ahead did not go within their answer times.
@@ -175,6 +185,7 @@ class frmComm : public QObject
     void EndResync();
     uint32_t QuietMs() const;
     uint32_t ProbeWaitMs() const;
+    uint32_t RequestTimeoutMs() const;
     void NoteAnswerTime(uint32_t Ms);
     uint32_t LineMsOf(size_t Length) const;
     uint32_t LineBusyMs(uint32_t Now) const;
@@ -189,6 +200,7 @@ class frmComm : public QObject
     void CountEvent(std::deque<uint32_t> &Ticks, uint32_t Now);
     bool SettleLine();
     bool CheckLine(const std::string &TestCmd, int64_t Expected, int Tries);
+    void AwaitLateAnswers(uint32_t FirstSent, int Late);
     std::string DevicePathToReopen() const;
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
     void SetRawLineTexts(const std::string &SettingsText);
@@ -244,7 +256,8 @@ class frmComm : public QObject
     int readErrorBurst_ = 0;       // read errors that brought no data, lately
     uint32_t readErrorTick_ = 0;
     bool lost_ = false;            // looking for the instrument again
-    uint32_t answerMs_ = 0;        // the longest answer time seen lately (it decays)
+    AnswerTimes answers_;          // since the last initialisation
+    bool timeoutFixed_ = false;    // the request timeout was written by the owner
     bool reconnectFast_ = false;   // probe at the initial speed on the next tick
     QTimer reconnectTimer_;
     std::function<void()> lostHook_, backHook_, healthHook_;

@@ -31,29 +31,24 @@ Outcome RunProgram(const QString &Program, const QStringList &Args, const QStrin
 
 SimInstrument::SimInstrument()
 {
-    const QString link = dir_.filePath("mv31");
-    process_.start(QDir(MV_BIN_DIR).filePath("mvsim"),
-                   {"--type", "1", "--link", link, "--state", dir_.path(), "--any-baud"});
-    if (!process_.waitForStarted(10000))
-        return;
-    while (process_.waitForReadyRead(10000))
-        if (process_.canReadLine() && process_.readLine().startsWith("READY ")) {
-            port_ = link;
-            return;
-        }
+    const std::string link = dir_.filePath("mv31").toStdString();
+    std::string error;
+    if (sim_.Start({"--type", "1", "--link", link, "--state", dir_.path().toStdString(), "--any-baud"}, error))
+        port_ = QString::fromStdString(link);
 }
 
 SimInstrument::~SimInstrument() { Stop(); }
 
 void SimInstrument::Stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.closeWriteChannel(); // the end of its standard input ends it
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished();
-    }
+    if (sim_.Pid() > 0)
+        sim_.CloseInput(); // the end of its standard input ends it
+}
+
+bool SimInstrument::Command(const std::string &Line)
+{
+    sim_.Command(Line);
+    return sim_.IdleLineBaud() > 0;
 }
 
 Outcome SimInstrument::Mvat(const QStringList &Args) const

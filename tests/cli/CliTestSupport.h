@@ -1,4 +1,6 @@
 #pragma once
+#include "SimProcess.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 // Failures show texts, not their bytes.
 inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
@@ -40,10 +43,12 @@ public:
     Outcome Mvat(const QStringList &Args) const;
     // Ends the instrument: its pseudo-terminal goes away.
     void Stop();
+    // A line on the instrument's standard input ("mute ?HS3"), taken before this returns.
+    bool Command(const std::string &Line);
 
 private:
     QTemporaryDir dir_;
-    QProcess process_;
+    SimProcess sim_;
     QString port_;
 };
 

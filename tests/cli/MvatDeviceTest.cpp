@@ -322,3 +322,24 @@ TEST(MvatConnection, ASimulatorStateFolderServesOneInstrument)
 }
 
 } // namespace
+
+// An identity request that the instrument never answers shows as a timeout in
+// the text and the JSON form, what was read before it as read, and fails.
+TEST(MvatIdentity, ATimedOutTextShowsAsATimeout)
+{
+    SimInstrument sim;
+    ASSERT_TRUE(sim.Ready());
+    ASSERT_TRUE(sim.Command("mute ?HS3"));
+    const Outcome text = sim.Mvat({"info"});
+    EXPECT_EQ(text.status, 1) << text.err.toStdString();
+    const QStringList lines = Lines(text.out);
+    EXPECT_TRUE(lines.contains("File system version: (timeout)")) << text.out.toStdString();
+    EXPECT_TRUE(lines.contains("Software version: MV-31 System [4.10]")) << text.out.toStdString();
+    EXPECT_TRUE(text.err.contains("Timeout in waiting for receive data from device.")) << text.err.toStdString();
+    const Outcome json = sim.Mvat({"--json", "info"});
+    EXPECT_EQ(json.status, 1) << json.err.toStdString();
+    const QJsonObject o = Json(json.out).object();
+    EXPECT_EQ(o["ffsVersion"].toString(), "(timeout)");
+    EXPECT_EQ(o["softwareVersion"].toString(), "MV-31 System [4.10]");
+    EXPECT_EQ(o["error"].toString(), "Timeout in waiting for receive data from device.");
+}

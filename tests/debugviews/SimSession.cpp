@@ -23,26 +23,12 @@ QApplication &TestApp()
     return *app;
 }
 
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return Done();
-}
-
 SimSession::SimSession(const std::string &Port1, const QStringList &SimArgs)
+    : folder_({QString::fromStdString(Port1)})
 {
     TestApp();
     const std::string folder = Folder();
-    fs::copy(std::string(MV_SOURCE_DIR) + "/data/targets", folder + "/targets", fs::copy_options::recursive);
-    fs::create_symlink(std::string(MV_BIN_DIR) + "/mvsim", folder + "/mvsim");
-    std::ofstream(folder + "/MvAt.ini", std::ios::binary)
-        << "[PORTS]\r\nPort1=" << (Port1 == "sim:1:$STATE" ? "sim:1:" + folder + "/state" : Port1)
-        << "\r\nPort2=/dev/mvat-no-such-port2\r\nPort3=/dev/mvat-no-such-port3\r\n"
-           "Port4=/dev/mvat-no-such-port4\r\n";
-    Comm.SetProgramFolder(QString::fromStdString(folder));
+    Comm.SetProgramFolder(folder_.Path());
     Comm.SetSimArguments(SimArgs);
     Record.Port = 1;
     Record.NomSpeed = 4;
@@ -70,14 +56,8 @@ SimSession::~SimSession()
 
 bool SimSession::Connect()
 {
-    // The instrument has 200 ms to answer the test command; on a loaded machine a
-    // freshly started simulator may miss that, as a real one may: try again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Main.Init_DeviceCommunications();
-        Main.Init_GetDeviceInfo(0);
-        if (Comm.ConnectStatus())
-            break;
-    }
+    Main.Init_DeviceCommunications();
+    Main.Init_GetDeviceInfo(0);
     Comm.SetCommFlagObject(Mdi.get());
     Mdi->EnableForConnection(Comm.ConnectStatus());
     return Comm.ConnectStatus();

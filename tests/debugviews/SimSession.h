@@ -3,13 +3,13 @@
 // objects connected to it as start-up connects them, and a main window.
 #include "DeviceConnection.h"
 #include "DeviceUi.h"
+#include "SimFixture.h"
 #include "clsHAL.h"
 #include "clsMain.h"
 #include "frmComm.h"
 #include "frmMDI.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,10 @@
 
 QApplication &TestApp();
 // Processes events until Done or TimeoutMs; returns Done().
-bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 10000);
+inline bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 10000)
+{
+    return PumpEventsUntil(Done, TimeoutMs);
+}
 
 class SimSession
 {
@@ -35,12 +38,12 @@ class SimSession
     // Sends Text and waits for its answer ("error: ..." on failure).
     std::string Ask(const std::string &Text);
 
-    std::string Folder() const { return dir_.path().toStdString(); }
+    std::string Folder() const { return folder_.Folder(); }
 
     struct AppFirst {
         AppFirst() { TestApp(); }
     } app_; // the application exists before the link's timer
-    QTemporaryDir dir_;
+    SimProgramFolder folder_;
     frmComm Comm;
     clsHAL HAL;
     DeviceConnection Record;

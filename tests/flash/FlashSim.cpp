@@ -22,55 +22,22 @@ void EnsureApp()
     }
 }
 
-namespace {
-void PrepareFolder(const QString &Path)
+FlashSim::FlashSim(const QStringList &SimArgs) : folder({QStringLiteral("sim:1:$STATE")})
 {
-    EnsureApp();
-    const QDir bin(QStringLiteral(MV_BIN_DIR));
-    const QDir dir(Path);
-    dir.mkpath(QStringLiteral("targets"));
-    dir.mkpath(QStringLiteral("projects/standard/system"));
-    for (const QString &f : QDir(bin.filePath(QStringLiteral("targets"))).entryList(QDir::Files))
-        QFile::copy(bin.filePath(QStringLiteral("targets/") + f), dir.filePath(QStringLiteral("targets/") + f));
-    QFile::link(bin.filePath(QStringLiteral("mvsim")), dir.filePath(QStringLiteral("mvsim")));
-    QFile ini(dir.filePath(QStringLiteral("MvAt.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[PORTS]\r\nPort1=sim:1:%1\r\nPort2=/dev/mvat-none2\r\nPort3=/dev/mvat-none3\r\n"
-                             "Port4=/dev/mvat-none4\r\n")
-                  .arg(dir.filePath(QStringLiteral("state")))
-                  .toLatin1());
-}
-} // namespace
-
-FlashSim::FlashSim(const QStringList &SimArgs)
-{
-    PrepareFolder(dir.path());
-    comm.SetProgramFolder(dir.path());
-    comm.SetSimArguments(SimArgs);
+    QDir(folder.Path()).mkpath(QStringLiteral("projects/standard/system"));
+    simArgs_ = SimArgs;
     initResult = Connect();
 }
 
 FlashSim::~FlashSim() { comm.ClosePort(); }
 
-std::string FlashSim::Folder() const { return dir.path().toStdString(); }
-
 std::string FlashSim::Connect()
 {
-    comm.SetDeviceFile(Targets() + "mv31v4_comm.dat");
-    std::string result;
-    // On a busy machine the speed change may miss its test answer: try again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        comm.SetCommPort(1);
-        result = comm.InitializeDeviceComm();
-        if (!result.empty())
-            continue;
-        comm.SetCommSpeed(4); // 115200 baud
-        if (comm.ConnectStatus())
-            break;
-        result = "speed change failed";
-    }
-    if (!result.empty())
+    if (std::string result = ConnectLink(comm, folder, Targets() + "mv31v4_comm.dat", 1, simArgs_); !result.empty())
         return result;
+    comm.SetCommSpeed(4); // 115200 baud
+    if (!comm.ConnectStatus())
+        return "speed change failed: " + comm.SpeedNote();
     ffs.SetCommDevice(&comm, FfsFile());
     return ffs.ErrorStr();
 }
@@ -78,7 +45,7 @@ std::string FlashSim::Connect()
 std::string FlashSim::Restart(const QStringList &SimArgs)
 {
     comm.ClosePort();
-    comm.SetSimArguments(SimArgs);
+    simArgs_ = SimArgs;
     return Connect();
 }
 

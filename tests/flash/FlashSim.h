@@ -2,11 +2,11 @@
 // The flash client attached to the simulated instrument, in a fresh program
 // folder (installed targets copied, mvsim linked, the instrument's state in
 // the folder's "state").
+#include "SimFixture.h"
 #include "clsFFS.h"
 #include "frmComm.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ public:
     explicit FlashSim(const QStringList &SimArgs = {});
     ~FlashSim();
 
-    std::string Folder() const;
+    std::string Folder() const { return folder.Folder(); }
     std::string Targets() const { return Folder() + "/targets/"; }
     std::string FfsFile() const { return Targets() + "mv31v4_ffs.dat"; }
     std::string StateDir() const { return Folder() + "/state"; }
@@ -41,10 +41,13 @@ public:
     struct AppFirst {
         AppFirst() { EnsureApp(); }
     } app; // the application exists before the link's timer
-    QTemporaryDir dir;
+    SimProgramFolder folder;
     frmComm comm;
     clsFFS ffs;
     std::string initResult;
+
+  private:
+    QStringList simArgs_;
 };
 
 // An ".acx", ".apf" or hex file in the test's folder.

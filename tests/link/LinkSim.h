@@ -9,13 +9,8 @@
 struct LinkSim {
     explicit LinkSim(const QStringList &SimArgs = {}, const char *CommFile = "mv31v4_comm.dat",
                      const QStringList &Ports = {QStringLiteral("sim:1:$STATE")})
-        : folder(Ports)
+        : folder(Ports), result(ConnectLink(comm, folder, folder.CommFile(CommFile), 1, SimArgs))
     {
-        comm.SetProgramFolder(folder.Path());
-        comm.SetSimArguments(SimArgs);
-        comm.SetDeviceFile(folder.CommFile(CommFile));
-        comm.SetCommPort(1);
-        result = comm.InitializeDeviceComm();
     }
     SimFolder folder;
     frmComm comm;

@@ -1,13 +1,6 @@
 #include "LinkTestSupport.h"
 
 #include "FrameTrace.h"
-#include "INIdata.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QThread>
-#include <array>
 
 void EnsureApp()
 {
@@ -16,65 +9,6 @@ void EnsureApp()
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
-}
-
-bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done()) {
-        if (clock.elapsed() > TimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
-
-SimFolder::SimFolder(const QStringList &Ports)
-{
-    EnsureApp();
-    QDir bin(QStringLiteral(MV_BIN_DIR));
-    QDir().mkpath(dir_.filePath(QStringLiteral("targets")));
-    for (const QString &f : QDir(bin.filePath(QStringLiteral("targets"))).entryList(QDir::Files))
-        QFile::copy(bin.filePath(QStringLiteral("targets/") + f),
-                    dir_.filePath(QStringLiteral("targets/") + f));
-    QFile::link(bin.filePath(QStringLiteral("mvsim")), dir_.filePath(QStringLiteral("mvsim")));
-    QString ini = QStringLiteral("[PORTS]\r\n");
-    for (int i = 0; i < 4; ++i) {
-        QString device = i < Ports.size() ? Ports[i] : QStringLiteral("/dev/mvat-no-such-port%1").arg(i + 1);
-        device.replace(QStringLiteral("$STATE"), StateDir());
-        ini += QStringLiteral("Port%1=%2\r\n").arg(i + 1).arg(device);
-    }
-    QFile file(dir_.filePath(QStringLiteral("MvAt.ini")));
-    file.open(QIODevice::WriteOnly);
-    file.write(ini.toLatin1());
-}
-
-std::string SimFolder::Targets() const
-{
-    return (dir_.path() + QStringLiteral("/targets/")).toStdString();
-}
-
-std::string SimFolder::EditedCopy(const char *Name, const std::vector<std::array<std::string, 3>> &Keys) const
-{
-    // Edited as text: data files with records are no settings files the writer accepts.
-    static int serial = 0;
-    const std::string copy = Targets() + "edited" + std::to_string(++serial) + "_" + Name;
-    std::string text;
-    ReadWholeFile(Targets() + Name, text);
-    for (const auto &k : Keys) {
-        const std::string key = "\n" + k[1] + "=";
-        const size_t at = text.find(key);
-        if (at == std::string::npos) {
-            text += "\r\n[" + k[0] + "]\r\n" + k[1] + "=" + k[2] + "\r\n";
-            continue;
-        }
-        const size_t end = text.find_first_of("\r\n", at + 1);
-        text.replace(at + key.size(), end - at - key.size(), k[2]);
-    }
-    WriteFileReplacing(copy, text);
-    return copy;
 }
 
 namespace

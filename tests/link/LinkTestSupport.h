@@ -4,6 +4,7 @@
 // record of what went on the line.
 #include "DeviceUi.h"
 #include "InputSocketTarget.h"
+#include "SimFixture.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,7 +16,10 @@
 
 void EnsureApp();
 // Processes events until Done or TimeoutMs; returns Done().
-bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 5000);
+inline bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 5000)
+{
+    return PumpEventsUntil(Done, TimeoutMs);
+}
 
 struct Answer {
     std::string Response;
@@ -60,22 +64,12 @@ struct UiRecorder : DeviceUi {
     }
 };
 
-// A program folder in a temporary directory: the installed targets (copied, as
-// the link rewrites the port number in them), mvsim, and MvAt.ini whose [PORTS]
-// section holds Ports (at most four entries; the rest name no device).
-class SimFolder
-{
-  public:
-    explicit SimFolder(const QStringList &Ports = {QStringLiteral("sim:1")});
-    QString Path() const { return dir_.path(); }
-    std::string Targets() const; // ends in "/"
-    std::string CommFile(const char *Name) const { return Targets() + Name; }
-    // A copy of an installed data file with some keys replaced.
-    std::string EditedCopy(const char *Name, const std::vector<std::array<std::string, 3>> &Keys) const;
-    QString StateDir() const { return dir_.path() + QStringLiteral("/state"); }
-
-  private:
-    QTemporaryDir dir_;
+// The shared program folder, made after the application.
+struct SimFolder : SimProgramFolder {
+    explicit SimFolder(const QStringList &Ports = {QStringLiteral("sim:1")})
+        : SimProgramFolder((EnsureApp(), Ports))
+    {
+    }
 };
 
 // The frames sent ("TX"), received ("RX") or refused while it lives.

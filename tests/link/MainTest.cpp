@@ -264,8 +264,10 @@ TEST(MainIdentity, RepliesAreUnquotedIntoTheirTexts)
         {101, "\"\"", "", &DeviceConnection::SerialNumber, "???"},
         {103, "MV-31 System [4.10]", "", &DeviceConnection::SoftwareVersion, "MV-31 System [4.10]"},
         {109, "\"MV31-7\"", "", &DeviceConnection::UnitId, "MV31-7"},
-        // A failed identity request leaves its mark and ends the connection.
-        {108, "", Link::MsgTimeout, &DeviceConnection::CalDate, "???"},
+        // A failed identity request shows as such, never as a value, and ends the connection.
+        {108, "", Link::MsgTimeout, &DeviceConnection::CalDate, "(timeout)"},
+        {102, "", Link::MsgNotConnected, &DeviceConnection::VersionInfo,
+         "(not read: Unable to send data, no device connection established.)"},
     };
     for (const auto &row : rows) {
         main.InputSocket(row.response, row.id, row.error);

@@ -3,6 +3,7 @@
 // (its state in the folder's "state"), and the four device objects of a session.
 #include "DeviceConnection.h"
 #include "DeviceUi.h"
+#include "SimFixture.h"
 #include "TargetList.h"
 #include "clsFFS.h"
 #include "clsHAL.h"
@@ -10,14 +11,16 @@
 #include "frmComm.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
 
 void EnsureApp();
 // Processes events until Done or TimeoutMs; returns Done().
-bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 10000);
+inline bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 10000)
+{
+    return PumpEventsUntil(Done, TimeoutMs);
+}
 
 // Keeps what the device layer asked the main window to show.
 struct UiRecorder : DeviceUi {
@@ -43,7 +46,7 @@ class MaintenanceSim
                             const QStringList &SimArgs = {});
     ~MaintenanceSim();
 
-    std::string Folder() const;
+    std::string Folder() const { return folder.Folder(); }
     std::string SystemFolder() const { return Folder() + "/projects/standard/system/"; }
     std::string StandardFolder() const { return Folder() + "/projects/standard/"; }
     std::string TargetsFolder() const { return Folder() + "/targets/"; }
@@ -57,7 +60,7 @@ class MaintenanceSim
     struct AppFirst {
         AppFirst() { EnsureApp(); }
     } app;
-    QTemporaryDir dir;
+    SimProgramFolder folder;
     frmComm comm;
     clsHAL hal;
     clsFFS ffs;

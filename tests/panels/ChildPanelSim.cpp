@@ -11,24 +11,11 @@ ChildPanelSim::ChildPanelSim(int Type, const QStringList &SimArgs)
     : type(Type), folder({QString("sim:%1:$STATE").arg(Type)})
 {
     const std::string model = Type == 2 ? "mv4410" : "mv6620";
-    comm.SetProgramFolder(folder.Path());
-    comm.SetSimArguments(SimArgs);
-    comm.SetDeviceFile(folder.CommFile((model + "_comm.dat").c_str()));
-    comm.SetCommPort(1);
-    // a busy machine may start the simulator too slowly for the first verification
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if ((result = comm.InitializeDeviceComm()).empty())
-            break;
+    result = ConnectLink(comm, folder, folder.CommFile((model + "_comm.dat").c_str()), 1, SimArgs);
     comm.SetConnectStatus(result.empty());
     hal.SetCommDevice(&comm);
-    // the HAL version is asked with a fixed 200 ms wait: a busy machine may need another try
-    for (int attempt = 0; attempt < 3 && result.empty(); ++attempt) {
+    if (result.empty())
         result = hal.SetDeviceFile(folder.Targets() + model + "_hal.dat");
-        if (result.find("[2.5]") == std::string::npos)
-            break;
-        if (attempt < 2)
-            result.clear();
-    }
 }
 
 ChildPanelSim::~ChildPanelSim()

@@ -75,24 +75,14 @@ std::vector<std::string> PanelTrace::Requests() const
 PanelSim::PanelSim(const QStringList &SimArgs, const char *Version) : folder({QStringLiteral("sim:1:$STATE")})
 {
     PanelApp();
-    comm.SetProgramFolder(folder.Path());
     QStringList args = SimArgs;
     if (std::string(Version) == "mv31v3")
         args << "--version" << "3.20";
-    comm.SetSimArguments(args);
-    comm.SetDeviceFile(folder.CommFile((std::string(Version) + "_comm.dat").c_str()));
-    comm.SetCommPort(1);
     hal.SetCommDevice(&comm);
-    // The link's identity and HAL version checks wait fixed times; on a loaded
-    // machine a fresh simulator may answer too late, so a failed start is retried.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        result = comm.InitializeDeviceComm();
-        comm.SetConnectStatus(result.empty());
-        if (result.empty())
-            result = hal.SetDeviceFile(folder.Targets() + Version + "_hal.dat");
-        if (result.empty())
-            break;
-    }
+    result = ConnectLink(comm, folder, folder.CommFile((std::string(Version) + "_comm.dat").c_str()), 1, args);
+    comm.SetConnectStatus(result.empty());
+    if (result.empty())
+        result = hal.SetDeviceFile(folder.Targets() + Version + "_hal.dat");
 }
 
 PanelSim::~PanelSim()

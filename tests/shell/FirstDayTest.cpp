@@ -125,15 +125,8 @@ protected:
         r.FfsFile = File("targets/mv31v4_ffs.dat");
         r.VtpFile = File("targets/mv31v4_vtp.dat");
         session.Main.SetUi(mdi.get());
-        // On a heavily loaded machine the link may time out while the identity
-        // is read: connect again, as the user would with the Init button.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            session.Main.Init_DeviceCommunications();
-            session.Main.Init_GetDeviceInfo(0);
-            if (WaitFor([&] { return r.SoftwareVersion.find('[') != std::string::npos; }, 5000) &&
-                session.Comm.ConnectStatus())
-                break;
-        }
+        session.Main.Init_DeviceCommunications();
+        session.Main.Init_GetDeviceInfo(0);
         ASSERT_TRUE(session.Comm.ConnectStatus()) << r.ErrorText;
         ASSERT_NE(r.SoftwareVersion.find('['), std::string::npos) << r.SoftwareVersion;
         mdi->EnableForConnection(true);

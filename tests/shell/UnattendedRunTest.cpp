@@ -137,17 +137,9 @@ TEST_F(UnattendedRun, ScriptLinesAreReportedWithTheirNumbers)
     WriteIni("", "sim:1:" + (folder + "/simstate").toStdString());
     WriteFileReplacing((folder + "/setup.acx").toStdString(),
                        "; clean up old programs\r\n\r\nDELETEFILE|12|15\r\nDELETEFILE|0\r\nDELETEFILE|13\r\n");
-    // A link that times out on a heavily loaded machine says nothing about the
-    // script's report: run again then.
-    std::string err;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(Main(TestApp(), {"/ACX", "setup.acx", "/END"}), 1);
-        err = testing::internal::GetCapturedStderr();
-        if (err.find("No connection established") == std::string::npos &&
-            err.find("Unable to communicate with device") == std::string::npos)
-            break;
-    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Main(TestApp(), {"/ACX", "setup.acx", "/END"}), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
     const std::string script = (folder + "/setup.acx").toStdString();
     // Skipped as before, but reported; the failure names its script and line.
     EXPECT_NE(err.find(script + ", line 1: unknown command skipped: ; clean up old programs"), std::string::npos)
