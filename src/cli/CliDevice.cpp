@@ -161,8 +161,13 @@ int CliDevice::Connect(const CliOptions &Options, bool Quiet)
     if (Quiet)
         return CliStatus::Usage;
 
-    std::cerr << "mvat: no connection on port " << choice_.Port << " (" << PortDevice() << "): "
-              << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.") : Record.ErrorText)
+    // A device named on the command line is named alone; a port number with its device.
+    const bool named = !Options.Port.empty() && !AllDigits(Options.Port);
+    std::cerr << "mvat: no connection on "
+              << (named ? PortDevice() : "port " + std::to_string(choice_.Port) + " (" + PortDevice() + ")")
+              << ": "
+              << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.")
+                                           : Record.ErrorText)
               << '\n';
     if (EnvironmentRunning(folder_))
         std::cerr << "mvat: M.V. Atelier is running from " << folder_
