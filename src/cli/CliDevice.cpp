@@ -206,11 +206,19 @@ int CliDevice::DeviceTypeCode() const
 bool CliDevice::ProgramCommandsAccepted(int Action)
 {
     const std::string refusal = Main.AwaitCommandAnswers();
-    if (refusal.empty())
-        return true;
-    failed_ = true;
-    std::cerr << "mvat: " << ProgramActionRefusal(Action, refusal) << '\n';
-    return false;
+    if (!refusal.empty()) {
+        failed_ = true;
+        std::cerr << "mvat: " << ProgramActionRefusal(Action, refusal) << '\n';
+        return false;
+    }
+    // A command without its answer (the cable pulled during a load) is no success either.
+    if (const std::string lost = Main.CommandsLost(); !lost.empty()) {
+        failed_ = true;
+        std::cerr << "mvat: not done, a command got no answer: " << lost
+                  << (Comm.LineNote().empty() ? std::string() : "  -  " + Comm.LineNote()) << '\n';
+        return false;
+    }
+    return true;
 }
 
 std::string CliDevice::ConnectedModel() const

@@ -45,12 +45,11 @@ std::vector<PortHolder> ProcessesHolding(const std::string &Path)
     if (Path.empty() || !realpath(Path.c_str(), resolved))
         return holders;
     const QString target = QString::fromLocal8Bit(resolved);
-    const qint64 self = getpid();
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pidText : pids) {
         bool number = false;
         const qint64 pid = pidText.toLongLong(&number);
-        if (!number || pid == self)
+        if (!number)
             continue;
         const QDir fds(QStringLiteral("/proc/") + pidText + QStringLiteral("/fd"));
         const QStringList entries = fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);

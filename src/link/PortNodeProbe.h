@@ -16,5 +16,5 @@ struct PortNode {
 };
 
 PortNode ProbePortNode(const std::string &Path);
-// The other processes that have Path (or what it links to) open, by process id.
+// The processes (this one included) that have Path (or what it links to) open, by process id.
 std::vector<PortHolder> ProcessesHolding(const std::string &Path);

@@ -22,7 +22,7 @@ struct PortOpenFacts {
     bool Accessible = true;               // this user may read and write it
     std::string Group;                    // the group that owns the device node
     std::string User;                     // this user's name
-    std::vector<PortHolder> Holders;      // processes other than this one that have it open
+    std::vector<PortHolder> Holders;      // processes that have it open
     std::vector<std::string> SerialPorts; // the serial ports this machine lists
 };
 
