@@ -95,23 +95,16 @@ std::string PortChoiceDetails(const PortChoice &Choice)
     return text;
 }
 
-PortChoice PortIdentity(const std::string &Device)
+PortChoice PortIdentity(const std::string &Device, const std::vector<PortChoice> &Listed)
 {
-    const QString path = QString::fromLocal8Bit(Device.c_str());
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const std::string target =
+        QFileInfo(QString::fromLocal8Bit(Device.c_str())).canonicalFilePath().toStdString();
     PortChoice identity;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        if (info.systemLocation() != path && (target.isEmpty() || info.systemLocation() != target))
-            continue;
-        identity.SerialNumber = Text(info.serialNumber());
-        identity.Description = Text(info.description());
-        identity.Manufacturer = Text(info.manufacturer());
-        if (info.hasVendorIdentifier())
-            identity.VendorId = info.vendorIdentifier();
-        if (info.hasProductIdentifier())
-            identity.ProductId = info.productIdentifier();
-        break;
-    }
+    for (const PortChoice &c : Listed)
+        if (c.Device == Device || (!target.empty() && c.Device == target)) {
+            identity = c;
+            break;
+        }
     identity.Device = Device;
     return identity;
 }

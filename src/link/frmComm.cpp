@@ -261,7 +261,9 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     inbox_.clear();
     inboxPos_ = 0;
     if (openedEntry_ != device || openedDevice_ != name.toLocal8Bit().toStdString())
-        openedIdentity_ = onSim_ ? PortChoice{} : PortIdentity(name.toLocal8Bit().toStdString());
+        openedIdentity_ = onSim_ ? PortChoice{}
+                                 : PortIdentity(name.toLocal8Bit().toStdString(),
+                                                portLister_ ? portLister_() : MachineSerialPorts());
     openedDevice_ = name.toLocal8Bit().toStdString();
     openedEntry_ = device;
     openedIdentity_.Device = openedDevice_;
