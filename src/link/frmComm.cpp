@@ -164,6 +164,15 @@ std::string frmComm::InitializeDeviceComm()
     return lastResult;
 }
 
+std::string frmComm::PortEntry() const
+{
+    if (commPort_ < 1 || commPort_ > Link::PortCount)
+        return {};
+    const PortMap map =
+        portMap_ ? *portMap_ : ReadPortMap(FoldersFor(ProgramFolder().toStdString()).SettingsFile());
+    return map.Devices[static_cast<size_t>(commPort_ - 1)];
+}
+
 // Splits "9600,N,8,1" into the port's settings; false when the port refuses them.
 bool frmComm::ApplySettings(const std::string &SettingsText)
 {

@@ -119,8 +119,8 @@ class frmComm : public QObject
     // that did not open, an instrument in its boot loader, a port removed
     // while connected. Empty while connected.
     const std::string &LineNote() const { return lineNote_; }
-    // The port map's entry of the port in use ("/dev/ttyUSB0", "sim:1").
-    const std::string &PortEntry() const { return openedEntry_; }
+    // The port map's entry of CommPort ("/dev/ttyUSB0", "sim:1"), also when it did not open.
+    std::string PortEntry() const;
 
     // Folder of MvAt.ini and mvsim; the program's folder unless set.
     void SetProgramFolder(const QString &Folder) { programFolder_ = Folder; }

@@ -145,8 +145,8 @@ void frmCommControl::DrawStatus(bool Connected)
     QString text = "\n  Device Status:             " + QString(Connected ? "  Connected." : "  NOT connected.");
     text += "\n  Communication Speed:  " + QString::fromLatin1(comm_->CommBaud()) + " Baud";
     text += "\n  Communication Port :    " + QString::number(comm_->CommPort());
-    if (!comm_->PortEntry().empty())
-        text += "  (" + QString::fromLocal8Bit(comm_->PortEntry().c_str()) + ")";
+    if (const std::string entry = comm_->PortEntry(); !entry.empty())
+        text += "  (" + QString::fromLocal8Bit(entry.c_str()) + ")";
     if (!Connected && !comm_->LineNote().empty())
         text += "\n  " + QString::fromLocal8Bit(comm_->LineNote().c_str());
     if (!Connected && comm_->LookingForInstrument())
