@@ -152,8 +152,13 @@ int CliDevice::Connect(const CliOptions &Options, bool Quiet)
     if (Quiet)
         return CliStatus::Usage;
 
-    std::cerr << "mvat: no connection on port " << choice_.Port << " (" << shownDevice_ << "): "
-              << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.") : Record.ErrorText)
+    // A device named on the command line is named alone; a port number with its device.
+    const bool named = !Options.Port.empty() && !AllDigits(Options.Port);
+    std::cerr << "mvat: no connection on "
+              << (named ? PortDevice() : "port " + std::to_string(choice_.Port) + " (" + PortDevice() + ")")
+              << ": "
+              << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.")
+                                           : Record.ErrorText)
               << '\n';
     if (EnvironmentRunning(folder_))
         std::cerr << "mvat: M.V. Atelier is running from " << folder_
@@ -213,11 +218,19 @@ int CliDevice::DeviceTypeCode() const
 bool CliDevice::ProgramCommandsAccepted(int Action)
 {
     const std::string refusal = Main.AwaitCommandAnswers();
-    if (refusal.empty())
-        return true;
-    failed_ = true;
-    std::cerr << "mvat: " << ProgramActionRefusal(Action, refusal) << '\n';
-    return false;
+    if (!refusal.empty()) {
+        failed_ = true;
+        std::cerr << "mvat: " << ProgramActionRefusal(Action, refusal) << '\n';
+        return false;
+    }
+    // A command without its answer (the cable pulled during a load) is no success either.
+    if (const std::string lost = Main.CommandsLost(); !lost.empty()) {
+        failed_ = true;
+        std::cerr << "mvat: not done, a command got no answer: " << lost
+                  << (Comm.LineNote().empty() ? std::string() : "  -  " + Comm.LineNote()) << '\n';
+        return false;
+    }
+    return true;
 }
 
 std::string CliDevice::ConnectedModel() const

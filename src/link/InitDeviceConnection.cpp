@@ -127,6 +127,8 @@ std::string LineHealthText(const frmComm &Comm)
 std::string LinkStatusText(const frmComm &Comm)
 {
     std::string text = ConnectionStatusText(Comm);
+    if (!Comm.ConnectStatus() && !Comm.LineNote().empty())
+        text = Comm.LineNote() + "  -  " + text;
     if (!Comm.PortNote().empty())
         text = Comm.PortNote() + "  -  " + text;
     if (!Comm.SpeedNote().empty())

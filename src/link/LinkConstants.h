@@ -24,8 +24,12 @@ inline constexpr uint32_t LostAfterSilentMs = 3000;
 // Read errors that bring no data, this many within ReadErrorBurstMs: the port is gone.
 inline constexpr int LostAfterReadErrors = 20;
 inline constexpr uint32_t ReadErrorBurstMs = 200;
-// While the instrument is gone the link looks for it this often.
-inline constexpr int ReconnectPeriodMs = 1000;
+// While the instrument is gone the link looks for its device this often (one
+// look at a path), lists the machine's ports every ReplugListEvery looks (for a
+// USB adapter back under another path), and sends the test command at most this often.
+inline constexpr int ReplugCheckMs = 100;
+inline constexpr int ReplugListEvery = 5;
+inline constexpr uint32_t ReconnectProbeMs = 250;
 // The line's health counts the last minute.
 inline constexpr uint32_t HealthWindowMs = 60 * 1000;
 // An exchange of the initialisation is tried this often before it fails. Each

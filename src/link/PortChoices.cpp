@@ -14,6 +14,8 @@ std::string Text(const QString &Value)
     return Value.trimmed().toLatin1().toStdString();
 }
 
+} // namespace
+
 std::vector<PortChoice> MachineSerialPorts()
 {
     std::vector<PortChoice> ports;
@@ -33,6 +35,9 @@ std::vector<PortChoice> MachineSerialPorts()
               [](const PortChoice &a, const PortChoice &b) { return a.Device < b.Device; });
     return ports;
 }
+
+namespace
+{
 
 std::string Hex4(int Value)
 {
@@ -88,4 +93,45 @@ std::string PortChoiceDetails(const PortChoice &Choice)
     for (const std::string &p : parts)
         text += (text.empty() ? "" : "; ") + p;
     return text;
+}
+
+PortChoice PortIdentity(const std::string &Device, const std::vector<PortChoice> &Listed)
+{
+    const std::string target =
+        QFileInfo(QString::fromLocal8Bit(Device.c_str())).canonicalFilePath().toStdString();
+    PortChoice identity;
+    for (const PortChoice &c : Listed)
+        if (c.Device == Device || (!target.empty() && c.Device == target)) {
+            identity = c;
+            break;
+        }
+    identity.Device = Device;
+    return identity;
+}
+
+std::string ReturningPortPath(const PortChoice &Was, bool PathExists, const std::vector<PortChoice> &Listed)
+{
+    auto sameAdapter = [&](const PortChoice &c) {
+        return c.SerialNumber == Was.SerialNumber && (Was.VendorId < 0 || c.VendorId == Was.VendorId) &&
+               (Was.ProductId < 0 || c.ProductId == Was.ProductId);
+    };
+    if (PathExists) {
+        const auto at = std::find_if(Listed.begin(), Listed.end(),
+                                     [&](const PortChoice &c) { return c.Device == Was.Device; });
+        const bool other =
+            at != Listed.end() && !Was.SerialNumber.empty() && !at->SerialNumber.empty() && !sameAdapter(*at);
+        if (!other)
+            return Was.Device;
+    }
+    if (Was.SerialNumber.empty())
+        return {};
+    const PortChoice *found = nullptr;
+    for (const PortChoice &c : Listed) {
+        if (c.Device == Was.Device || !sameAdapter(c))
+            continue;
+        if (found)
+            return {}; // two of them: not this one's to choose
+        found = &c;
+    }
+    return found ? found->Device : std::string();
 }

@@ -38,3 +38,13 @@ PortListing ListPorts(const PortMap &Map);
 // The details of a choice in one line, e.g. "FT232R USB UART; FTDI; serial
 // number A10K; USB 0403:6001"; empty when nothing is known.
 std::string PortChoiceDetails(const PortChoice &Choice);
+
+// The machine's serial ports, by device name.
+std::vector<PortChoice> MachineSerialPorts();
+// What Listed holds for the port at Device (a link to it included); Device
+// itself and nothing else when it is not listed.
+PortChoice PortIdentity(const std::string &Device, const std::vector<PortChoice> &Listed);
+// Where the device last seen as Was is now: its own path when that exists and
+// shows no other USB serial number, else the one listed port with Was's USB
+// serial number (and vendor and product ids); empty while it is not back.
+std::string ReturningPortPath(const PortChoice &Was, bool PathExists, const std::vector<PortChoice> &Listed);

@@ -72,6 +72,12 @@ std::string clsMain::AwaitCommandAnswers()
     const uint32_t generation = comm_.QueueGeneration();
     while (commandsWaiting_ > 0 && comm_.QueueGeneration() == generation && comm_.PendingCount() > 0)
         WaitMsEvents(1);
+    // Commands still waiting here were dropped or end with an error yet to come.
+    commandsLost_ = commandError_;
+    if (commandsLost_.empty() && commandsWaiting_ > 0)
+        commandsLost_ =
+            comm_.ConnectStatus() ? std::string("Request dropped by a link reset.") : Link::MsgNotConnected;
+    commandError_.clear();
     commandsWaiting_ = 0;
     std::string refusal;
     refusal.swap(refusal_);
@@ -205,6 +211,8 @@ void clsMain::InputSocket(const std::string &ResponseStr, int32_t IDnum, const s
         if (!ErrorStr.empty() && initializing_ && comm_.ConnectStatus())
             return;
     } else if (IDnum == IdCommand) {
+        if (commandError_.empty() && commandsWaiting_ > 0 && !ErrorStr.empty())
+            commandError_ = ErrorStr;
         commandsWaiting_ = std::max(0, commandsWaiting_ - 1);
         if (refusal_.empty() && ResponseStr.rfind("Err=", 0) == 0)
             refusal_ = ResponseStr;

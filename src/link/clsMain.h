@@ -59,6 +59,10 @@ class clsMain : public InputSocketTarget
     // (or the link dropped it); returns the first refusal ("Err=...") among
     // those answers, or empty.
     std::string AwaitCommandAnswers();
+    // Why a program command of the last AwaitCommandAnswers got no answer (the
+    // connection lost, a timeout), so a load cut short is no success; empty
+    // when every one was answered.
+    const std::string &CommandsLost() const { return commandsLost_; }
 
     // Sends Query (IDnum 2) and processes events until its answer, refusal or
     // timeout has come. False when it failed or another query is already waiting.
@@ -97,6 +101,8 @@ class clsMain : public InputSocketTarget
     bool queryWaiting_ = false;
     int commandsWaiting_ = 0;   // program commands sent and not yet answered
     std::string refusal_;       // the first refused one since the last AwaitCommandAnswers
+    std::string commandError_;  // the first one that failed on the link since then
+    std::string commandsLost_;
     bool queryFailed_ = false;
     std::string queryResult_;
 

@@ -7,6 +7,7 @@
 #include "LinkConstants.h"
 #include "MiscStuff.h"
 #include "PortMap.h"
+#include "PortOpenError.h"
 #include "SimLauncher.h"
 #include "UserFolders.h"
 
@@ -88,8 +89,10 @@ std::string frmComm::InitializeDeviceComm()
     silentTimeouts_ = 0;
     answers_.Reset();
     timeoutFixed_ = false;
-    portNote_.clear();
+    portNote_ = std::move(returnNote_);
+    returnNote_.clear();
     speedNote_.clear();
+    lineNote_.clear();
 
     if (deviceFile_.empty())
         return Link::MsgNoDeviceFile;
@@ -109,11 +112,19 @@ std::string frmComm::InitializeDeviceComm()
     bool anyOpened = false;
     int found = 0;
     int lastError = 0;
-    std::string lastResult;
+    std::string lastResult, lastNote;
+    // Why the first port that names a device did not open (the preferred one
+    // is tried first): a port that names none is no reason.
+    int openError = 0;
+    std::string openReason;
     auto attempt = [&](int port) {
         tried[port] = true;
         if (const int err = OpenPort(port)) {
             lastError = err;
+            if (openReason.empty() && !openFailure_.empty()) {
+                openError = err;
+                openReason = openFailure_;
+            }
             return false;
         }
         anyOpened = true;
@@ -123,6 +134,7 @@ std::string frmComm::InitializeDeviceComm()
         // another speed may not hear us; a fresh one starts at the initial speed.
         if (lastResult == Link::MsgNotVerified && onSim_ && !simFresh_ && OpenPort(port, true) == 0)
             lastResult = Verify();
+        lastNote = verifyNote_;
         return lastResult.empty();
     };
     if (attempt(preferred)) {
@@ -132,8 +144,14 @@ std::string frmComm::InitializeDeviceComm()
             if (!tried[port] && attempt(port))
                 found = port;
     }
-    if (!anyOpened)
-        return Link::MsgNoPortOpened + std::to_string(lastError);
+    if (!anyOpened) {
+        if (openReason.empty())
+            openReason =
+                "No port names a device; choose one with Ports... in the link window or [PORTS] of MvAt.ini.";
+        lineNote_ = openReason;
+        return Link::MsgNoPortOpened + std::to_string(openError ? openError : lastError) + "  -  " +
+               openReason;
+    }
     commPort_ = found ? found : preferred;
     if (found && found != preferred)
         portNote_ = "No instrument on port " + std::to_string(preferred) + "; connected on port " +
@@ -141,7 +159,20 @@ std::string frmComm::InitializeDeviceComm()
     // The data file remembers the port, unless it belongs to an installed program.
     if (rememberPort_ && !FoldersFor(ProgramFolder().toStdString()).Installed)
         WPPS("Initialize", "PortNum", std::to_string(found ? found : 4), deviceFile_);
+    if (!lastResult.empty() && !lastNote.empty()) {
+        lineNote_ = lastNote;
+        return lastResult + "  -  " + lastNote;
+    }
     return lastResult;
+}
+
+std::string frmComm::PortEntry() const
+{
+    if (commPort_ < 1 || commPort_ > Link::PortCount)
+        return {};
+    const PortMap map =
+        portMap_ ? *portMap_ : ReadPortMap(FoldersFor(ProgramFolder().toStdString()).SettingsFile());
+    return map.Devices[static_cast<size_t>(commPort_ - 1)];
 }
 
 // Splits "9600,N,8,1" into the port's settings; false when the port refuses them.
@@ -178,12 +209,17 @@ int frmComm::OpenPort(int Port, bool FreshSim)
 {
     if (port_.isOpen())
         port_.close();
+    openFailure_.clear();
     const PortMap map =
         portMap_ ? *portMap_ : ReadPortMap(FoldersFor(ProgramFolder().toStdString()).SettingsFile());
     if (map.TraceFrames)
         EnableFrameTrace(true);
     const std::string device = map.Devices[Port - 1];
-    QString name = QString::fromLocal8Bit(device.c_str());
+    if (TrimBlanks(device).empty())
+        return QSerialPort::DeviceNotFoundError;
+    // An adapter that came back under another path is reached there.
+    const std::string path = device == movedFrom_ && !movedTo_.empty() ? movedTo_ : device;
+    QString name = QString::fromLocal8Bit(path.c_str());
     SimPort sim;
     onSim_ = ParseSimPort(device, sim);
     simFresh_ = false;
@@ -204,6 +240,7 @@ int frmComm::OpenPort(int Port, bool FreshSim)
             const QString err = fresh->Start(ProgramFolder(), sim.Type, dir, simArgs_);
             if (!err.isEmpty()) {
                 qCWarning(lcFrames).noquote() << err;
+                openFailure_ = device + ": " + err.toLocal8Bit().toStdString();
                 onSim_ = false;
                 return QSerialPort::DeviceNotFoundError;
             }
@@ -220,7 +257,10 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
         const int err = port_.error() == QSerialPort::NoError ? QSerialPort::UnknownError : port_.error();
-        TraceFrame("OPEN FAILED", device, 0, port_.errorString().toLatin1().constData());
+        const std::string systemText = port_.errorString().toLocal8Bit().toStdString();
+        TraceFrame("OPEN FAILED", device, 0, systemText.c_str());
+        openFailure_ =
+            DescribePortOpenFailure(onSim_ ? name.toLocal8Bit().toStdString() : path, err, systemText);
         return err;
     }
     // Modem lines do not exist on every device (a pseudo-terminal has none): best effort.
@@ -231,7 +271,13 @@ int frmComm::OpenPort(int Port, bool FreshSim)
     port_.clear();
     inbox_.clear();
     inboxPos_ = 0;
-    openedDevice_ = name.toStdString();
+    if (openedEntry_ != device || openedDevice_ != name.toLocal8Bit().toStdString())
+        openedIdentity_ = onSim_ ? PortChoice{}
+                                 : PortIdentity(name.toLocal8Bit().toStdString(),
+                                                portLister_ ? portLister_() : MachineSerialPorts());
+    openedDevice_ = name.toLocal8Bit().toStdString();
+    openedEntry_ = device;
+    openedIdentity_.Device = openedDevice_;
     lastHeardTick_ = TickCount();
     readErrorBurst_ = 0;
     TraceFrame("OPEN", device + " " + port_.portName().toStdString(), 0, commBaud_.c_str());
@@ -283,6 +329,7 @@ std::string frmComm::ExchangeUnclaimed(const std::string &Command, int64_t Expec
 
 std::string frmComm::Verify()
 {
+    verifyNote_.clear();
     const std::string method = ReadKey("Initialize", "Method", "");
     const auto delimiter = LeadingInteger(ReadKey("Packet", "DelimChar", "0"));
     const auto maxTx = LeadingInteger(ReadKey("Packet", "MaxTxLength", "0"));
@@ -313,6 +360,8 @@ std::string frmComm::Verify()
     const auto expected = LeadingInteger(ReadKey("Initialize", "TestRxLength", "0"));
     if (!CheckLine(testCmd, expected, Link::ExchangeTries)) {
         connected_ = false;
+        if (unclaimed_ == "ERR")
+            verifyNote_ = BootLoaderText(openedEntry_);
         return Link::MsgNotVerified;
     }
     probeCmd_ = testCmd;
@@ -945,47 +994,86 @@ void frmComm::LoseLine(const char *Why, bool ClosePortToo)
     TraceFrame("LOST", openedDevice_, 0, Why);
     connected_ = false;
     lost_ = true;
+    lookCount_ = 0;
     silentTimeouts_ = 0;
+    lineNote_ = ClosePortToo ? PortRemovedText(openedEntry_)
+                             : "The instrument on " + openedEntry_ +
+                                   " stopped answering; the link reconnects when it answers again.";
     FailAllPending(Link::MsgNotConnected);
-    if (backHook_)
-        reconnectTimer_.start(Link::ReconnectPeriodMs);
+    if (backHook_) {
+        probeTick_ = TickCount() - ProbePeriodMs(); // the first look goes out at once
+        reconnectTimer_.start(Link::ReplugCheckMs);
+    }
     if (lostHook_)
         QMetaObject::invokeMethod(this, [this] { if (lostHook_) lostHook_(); }, Qt::QueuedConnection);
 }
 
-std::string frmComm::DevicePathToReopen() const
+// How often the test command goes out while the instrument is looked for:
+// often enough to find it soon after it is back, with room for its answer.
+uint32_t frmComm::ProbePeriodMs() const
 {
-    return openedDevice_;
+    return std::max<uint32_t>(Link::ReconnectProbeMs, 2 * answers_.LongestMs() + LineMsOf(2 * probeCmd_.size() + 8));
 }
 
-// Once a second while the instrument is gone: the port is opened again when its
-// device exists, and the test command goes out, by turns at the speed in use
-// and at the initial speed (a restarted instrument is back at that one).
+// The lost port's device when it is back: the same path, or a USB adapter with
+// the same serial number under another path. Opens it; false while it is gone.
+bool frmComm::ReopenReturnedPort()
+{
+    const bool exists = QFileInfo::exists(QString::fromLocal8Bit(openedDevice_.c_str()));
+    // Listing the machine's ports costs more than a look at one path: it is
+    // done only for an adapter known by its serial number, and less often.
+    std::vector<PortChoice> listed;
+    if (!openedIdentity_.SerialNumber.empty() && (exists || ++lookCount_ % Link::ReplugListEvery == 0))
+        listed = portLister_ ? portLister_() : MachineSerialPorts();
+    const std::string path = ReturningPortPath(openedIdentity_, exists, listed);
+    if (path.empty())
+        return false;
+    port_.setPortName(QString::fromLocal8Bit(path.c_str()));
+    ApplySettings(commBaud_ + "," + settings_);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite))
+        return false;
+    port_.setDataTerminalReady(true);
+    port_.setRequestToSend(false);
+    port_.clearError();
+    port_.clear();
+    inbox_.clear();
+    inboxPos_ = 0;
+    accumulator_.clear();
+    readErrorBurst_ = 0;
+    if (path == openedDevice_) {
+        returnNote_ = "Reconnected: " + openedEntry_ + " is back";
+    } else {
+        returnNote_ = "Reconnected: the adapter of " + openedEntry_ + " (serial number " +
+                      openedIdentity_.SerialNumber + ") is back as " + path;
+        movedFrom_ = openedEntry_;
+        movedTo_ = path;
+        openedDevice_ = path;
+        openedIdentity_.Device = path;
+    }
+    TraceFrame("REOPEN", openedDevice_, 0, commBaud_.c_str());
+    return true;
+}
+
+// While the instrument is gone: a look for its device every ReplugCheckMs,
+// and once the port is open the test command every ProbePeriodMs, by turns at
+// the speed in use and at the initial speed (a restarted instrument is back at that one).
 void frmComm::OnReconnectTimer()
 {
     if (!lost_ || !backHook_ || probeCmd_.empty()) {
         reconnectTimer_.stop();
         return;
     }
+    const uint32_t now = TickCount();
     if (!port_.isOpen()) {
-        const QString path = QString::fromStdString(DevicePathToReopen());
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            return; // still gone: one look at the file system, nothing more
-        port_.setPortName(path);
-        ApplySettings(commBaud_ + "," + settings_);
-        port_.setFlowControl(QSerialPort::NoFlowControl);
-        if (!port_.open(QIODevice::ReadWrite))
+        if (!ReopenReturnedPort())
             return;
-        port_.setDataTerminalReady(true);
-        port_.setRequestToSend(false);
-        port_.clearError();
-        port_.clear();
-        inbox_.clear();
-        inboxPos_ = 0;
-        accumulator_.clear();
-        readErrorBurst_ = 0;
-        TraceFrame("REOPEN", openedDevice_, 0, commBaud_.c_str());
+        probeTick_ = now - ProbePeriodMs();
+        reconnectFast_ = false;
     }
+    if (TicksSince(probeTick_, now) < ProbePeriodMs())
+        return;
+    probeTick_ = now;
     const std::string initial =
         ReadKey("CommSpeed", "Baud" + ReadKey("Initialize", "InitSpeed", "0"), commBaud_.c_str());
     ApplySettings((reconnectFast_ ? initial : commBaud_) + "," + settings_);

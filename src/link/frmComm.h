@@ -3,6 +3,7 @@
 #include "InputSocketTarget.h"
 #include "LinkConstants.h"
 #include "PendingQueue.h"
+#include "PortChoices.h"
 #include "PortMap.h"
 
 #include <QObject>
@@ -114,8 +115,9 @@ class frmComm : public QObject
     // Lost is called (from the event loop) when the port vanished or the
     // instrument stopped answering altogether; the link is then not connected,
     // every pending request has had one error, and it looks for the instrument
-    // once a second. Back is called when it answers again: the owner reconnects
-    // (without Back nothing is looked for). HealthChanged follows LineHealth.
+    // (its device under the same path or, for a USB adapter, the same serial
+    // number under another path) several times a second. Back is called when it answers again: the owner
+    // reconnects (without Back nothing is looked for). HealthChanged follows LineHealth.
     void SetLinkHooks(std::function<void()> Lost, std::function<void()> Back,
                       std::function<void()> HealthChanged = {});
     bool LookingForInstrument() const { return lost_ && backHook_ != nullptr; }
@@ -124,6 +126,12 @@ class frmComm : public QObject
     const std::string &PortNote() const { return portNote_; }
     // Why the last speed change did not take (empty when it did).
     const std::string &SpeedNote() const { return speedNote_; }
+    // Why the link is not connected, naming the device and the fix: a port
+    // that did not open, an instrument in its boot loader, a port removed
+    // while connected. Empty while connected.
+    const std::string &LineNote() const { return lineNote_; }
+    // The port map's entry of CommPort ("/dev/ttyUSB0", "sim:1"), also when it did not open.
+    std::string PortEntry() const;
 
     // Folder of MvAt.ini and mvsim; the program's folder unless set.
     void SetProgramFolder(const QString &Folder) { programFolder_ = Folder; }
@@ -145,6 +153,9 @@ class frmComm : public QObject
     // waits until the simulator has done so; false without one.
     bool SimCable(bool Plugged);
     QString PortDeviceName() const { return port_.portName(); }
+    // What lists the machine's serial ports when a lost USB adapter is looked
+    // for under another path (the machine's list unless set).
+    void SetPortLister(std::function<std::vector<PortChoice>()> Lister) { portLister_ = std::move(Lister); }
 
     // ---- the boot loader's line: plain text outside the packet framing ----
     // Closes the port and opens Port at SettingsText ("9600,N,8,1") without
@@ -201,7 +212,8 @@ class frmComm : public QObject
     bool SettleLine();
     bool CheckLine(const std::string &TestCmd, int64_t Expected, int Tries);
     void AwaitLateAnswers(uint32_t FirstSent, int Late);
-    std::string DevicePathToReopen() const;
+    bool ReopenReturnedPort();
+    uint32_t ProbePeriodMs() const;
     std::string ReadKey(const char *Section, const std::string &Key, const char *Default) const;
     void SetRawLineTexts(const std::string &SettingsText);
 
@@ -264,6 +276,16 @@ class frmComm : public QObject
     std::string portNote_;
     std::string speedNote_;
     std::string openedDevice_;     // the path the port was opened on
+    std::string openedEntry_;      // and the port map's entry for it
+    PortChoice openedIdentity_;    // what the machine lists for it (USB serial number)
+    std::string openFailure_;      // why the last OpenPort failed, in words
+    std::string verifyNote_;       // what the last Verify heard instead of the test answer
+    std::string lineNote_;
+    uint32_t probeTick_ = 0;          // the last test command sent while looking for the instrument
+    int lookCount_ = 0;               // reconnection timer ticks while the port is gone
+    std::string movedFrom_, movedTo_; // a port map entry whose adapter came back under another path
+    std::string returnNote_;          // said by the connection that follows the instrument's return
+    std::function<std::vector<PortChoice>()> portLister_;
 
     DeviceUi *flagObject_ = nullptr;
     bool flagSet_ = false;

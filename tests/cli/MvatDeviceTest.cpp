@@ -3,6 +3,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -306,7 +310,59 @@ TEST(MvatConnection, NoInstrumentOnThePortExitsWith2)
     const Outcome r = Mvat({"--port", "/no/such/tty", "info"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.startsWith("mvat: no connection on port 1 (/no/such/tty): ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("mvat: no connection on /no/such/tty: Unable to initialize any comm ports.  "
+                                 "Error:1  -  /no/such/tty does not exist"))
+        << r.err.toStdString();
+}
+
+// A port held by another mvat names that mvat; Qt opens a port exclusively.
+TEST(MvatConnection, APortInUseNamesTheProgramThatHoldsIt)
+{
+    SimInstrument sim;
+    ASSERT_TRUE(sim.Ready());
+    QProcess holder;
+    holder.start(QDir(MV_BIN_DIR).filePath("mvat"),
+                 {"--port", sim.Port(), "watch", "?HS1", "--interval", "100", "--count", "100000"});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    // Connected once its first reading is out.
+    while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
+    }
+    ASSERT_TRUE(holder.canReadLine()) << holder.readAllStandardError().toStdString();
+    const qint64 pid = holder.processId();
+    const Outcome r = Mvat({"--port", sim.Port(), "info"});
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "mvat: no connection on " + sim.Port() + ": Unable to initialize any comm ports.  Error:2  -  " +
+                         sim.Port() + " is in use by mvat (process " + QString::number(pid) +
+                         "); end it or choose another port.\n");
+}
+
+// Root may open anything: mvat runs as the unprivileged user nobody on a
+// device of the group dialout that only its owner and group may use.
+TEST(MvatConnection, PermissionDeniedNamesTheGroupAndTheCommand)
+{
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs setpriv";
+    SimInstrument sim;
+    ASSERT_TRUE(sim.Ready());
+    const QString device = QFileInfo(sim.Port()).symLinkTarget();
+    if (QProcess::execute("chgrp", {"dialout", device}) != 0)
+        GTEST_SKIP() << "needs root";
+    ASSERT_TRUE(QFile::setPermissions(device, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                  QFile::WriteGroup));
+    QProcess p;
+    p.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", QDir(MV_BIN_DIR).filePath("mvat"),
+                        "--port", device, "info"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (err.startsWith("setpriv:"))
+        GTEST_SKIP() << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(err,
+              "mvat: no connection on " + device + ": Unable to initialize any comm ports.  Error:2  -  Permission "
+              "denied: nobody may not open " + device + ", which belongs to the group dialout. Add nobody to that "
+              "group with \"sudo usermod -aG dialout nobody\", then log out and in again.\n");
 }
 
 TEST(MvatConnection, ASimulatorStateFolderServesOneInstrument)

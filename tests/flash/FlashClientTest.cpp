@@ -5,6 +5,8 @@
 
 #include "INIdata.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -509,3 +511,59 @@ TEST(FlashClient, DirectoryBaseInsideABlock)
     ASSERT_TRUE(sim.ffs.ReadFile(0x3000A, n)) << sim.ffs.ErrorStr();
     EXPECT_EQ(Data(sim.ffs, 0), "first in the block");
 }
+
+namespace
+{
+
+// The cable pulled while a replacement is written: the write fails, and once
+// the instrument is back the flash still lists and holds the old file.
+TEST(FlashClient, PulledCableDuringAWriteFailsAndKeepsTheOldFile)
+{
+    FlashSim sim;
+    ASSERT_EQ(sim.initResult, "");
+    sim.ReadDir();
+    ASSERT_TRUE(Save(sim, 0x3000A, {{"0", "3", "old title"}, {"11", "4", std::string(2000, 'o')}}));
+    const DirEntry old = *Entry(sim.ffs, 0x3000A);
+    int back = 0;
+    sim.comm.SetLinkHooks({}, [&] {
+        EXPECT_EQ(sim.Connect(), "");
+        ++back;
+    });
+
+    const int64_t writesBefore = sim.ffs.Counts().Write;
+    bool pulled = false;
+    QTimer pull;
+    QObject::connect(&pull, &QTimer::timeout, [&] {
+        if (!pulled && sim.ffs.Counts().Write >= writesBefore + 5) {
+            pulled = true;
+            EXPECT_TRUE(sim.comm.SimCable(false));
+        }
+    });
+    pull.start(0);
+    EXPECT_FALSE(Save(sim, 0x3000A, {{"0", "3", "new title"}, {"11", "4", std::string(20000, 'n')}}, false));
+    pull.stop();
+    ASSERT_TRUE(pulled);
+    EXPECT_EQ(sim.ffs.ErrorStr(), FlashMsg::Access);
+    EXPECT_FALSE(sim.comm.ConnectStatus());
+    const DirEntry *listed = Entry(sim.ffs, 0x3000A);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->FileOffset, old.FileOffset);
+
+    ASSERT_TRUE(sim.comm.SimCable(true));
+    QElapsedTimer clock;
+    clock.start();
+    while (!(back == 1 && sim.comm.ConnectStatus()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(sim.comm.ConnectStatus());
+    Reread(sim);
+    const DirEntry *kept = Entry(sim.ffs, 0x3000A);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->FileOffset, old.FileOffset);
+    EXPECT_EQ(kept->FileLength, old.FileLength);
+    int32_t n = 0;
+    ASSERT_TRUE(sim.ffs.ReadFile(0x3000A, n)) << sim.ffs.ErrorStr();
+    EXPECT_EQ(Data(sim.ffs, 0), "old title");
+    EXPECT_EQ(Data(sim.ffs, 11), std::string(2000, 'o'));
+}
+
+} // namespace

@@ -5,6 +5,11 @@
 
 #include "FrameTrace.h"
 #include "LinkConstants.h"
+#include "PortChoices.h"
+#include "SimLauncher.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -73,17 +78,76 @@ TEST(LinkLoss, InstrumentBackOnTheSamePathReconnects)
     ASSERT_EQ(sim.result, "");
     LinkEvents events;
     events.Hook(sim.comm);
+    const std::string entry = "sim:1:" + sim.folder.StateDir().toStdString();
     ASSERT_TRUE(sim.comm.SimCable(false));
     ASSERT_TRUE(WaitUntil([&] { return events.Lost == 1; }));
+    EXPECT_EQ(sim.comm.LineNote(), entry + " was removed while connected (cable or adapter pulled); the link "
+                                           "reconnects when it is back.");
     ASSERT_TRUE(sim.comm.SimCable(true));
     ASSERT_TRUE(WaitUntil([&] { return sim.comm.ConnectStatus(); }, 10000));
     EXPECT_EQ(events.Back, 1);
+    EXPECT_EQ(sim.comm.PortNote(), "Reconnected: " + entry + " is back");
+    EXPECT_EQ(sim.comm.LineNote(), "");
     EXPECT_FALSE(sim.comm.LookingForInstrument());
     EXPECT_EQ(sim.comm.DeviceName(), "MV-31 Sim [4.10]");
     Recorder r;
     sim.comm.SendPacket("?T", true, &r, 1);
     ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == 1; }));
     EXPECT_EQ(r.Answers[0].Response, "MVOK");
+}
+
+// A USB adapter back under another path (the system numbered it anew) is
+// found by its serial number. The machine's list of ports is the adapters'
+// links that exist, each with the same serial number.
+TEST(LinkLoss, AdapterBackUnderAnotherPathIsFoundByItsSerialNumber)
+{
+    SimFolder folder;
+    SimLauncher unit;
+    ASSERT_EQ(unit.Start(folder.Path(), 1, folder.StateDir(), {}), QString());
+    const QString usb0 = folder.Path() + QStringLiteral("/ttyUSB0");
+    const QString usb1 = folder.Path() + QStringLiteral("/ttyUSB1");
+    const QString slaveLink = SimLauncher::LinkPathOf(folder.StateDir());
+    ASSERT_TRUE(QFile::link(QFileInfo(slaveLink).symLinkTarget(), usb0));
+
+    frmComm comm;
+    PortMap map;
+    map.Devices[0] = usb0.toStdString();
+    comm.SetPortMap(map);
+    comm.SetPortLister([&] {
+        std::vector<PortChoice> listed;
+        for (const QString &path : {usb0, usb1})
+            if (QFileInfo::exists(path)) {
+                PortChoice c;
+                c.Device = path.toStdString();
+                c.SerialNumber = "MVSIM1";
+                c.VendorId = 0x0403;
+                c.ProductId = 0x6001;
+                listed.push_back(c);
+            }
+        return listed;
+    });
+    comm.SetProgramFolder(folder.Path());
+    comm.SetDeviceFile(folder.CommFile("mv31v4_comm.dat"));
+    comm.SetCommPort(1);
+    ASSERT_EQ(comm.InitializeDeviceComm(), "");
+    LinkEvents events;
+    events.Hook(comm);
+
+    ASSERT_TRUE(unit.Unplug());
+    ASSERT_TRUE(WaitUntil([&] { return events.Lost == 1; }));
+    QFile::remove(usb0);
+    ASSERT_TRUE(unit.Plug());
+    ASSERT_TRUE(QFile::link(QFileInfo(slaveLink).symLinkTarget(), usb1));
+    ASSERT_TRUE(WaitUntil([&] { return comm.ConnectStatus(); }, 10000));
+    EXPECT_EQ(events.Back, 1);
+    EXPECT_EQ(comm.PortDeviceName(), usb1);
+    EXPECT_EQ(comm.PortNote(), "Reconnected: the adapter of " + usb0.toStdString() +
+                                   " (serial number MVSIM1) is back as " + usb1.toStdString());
+    Recorder r;
+    comm.SendPacket("?T", true, &r, 1);
+    ASSERT_TRUE(WaitUntil([&] { return r.Answers.size() == 1; }));
+    EXPECT_EQ(r.Answers[0].Response, "MVOK");
+    comm.ClosePort();
 }
 
 TEST(LinkLoss, SilentInstrumentIsLostAndFoundAgainAtItsInitialSpeed)

@@ -10,6 +10,7 @@
 #include "clsMain.h"
 
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -290,6 +291,75 @@ TEST(MainIdentity, TypeCode1ReadsTheUnitParameterFile)
     EXPECT_EQ(dev.record.SerialNumber, "KX-77");
     EXPECT_NE(dev.record.CalDate, UnknownText);
     EXPECT_NE(dev.record.SoftwareVersion, UnknownText);
+}
+
+} // namespace
+
+namespace
+{
+
+// A 16 KB load whose cable is pulled after its first pieces fails (never a
+// success), without a box per piece; the link comes back by itself.
+TEST(MainUnplug, LoadCutByAPulledCableFailsAndTheLinkComesBack)
+{
+    Device dev;
+    dev.main.Init_GetDeviceInfo(0);
+    ASSERT_TRUE(dev.comm.ConnectStatus());
+    int back = 0;
+    dev.comm.SetLinkHooks({}, [&] {
+        dev.main.Init_DeviceCommunications();
+        dev.main.Init_GetDeviceInfo(0);
+        ++back;
+    });
+    std::string text;
+    for (int i = 0; text.size() < 16378; ++i)
+        text += static_cast<char>('A' + i % 26);
+    const std::string path = dev.folder.Path().toStdString() + "/big.obc";
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((text + "\r\n").c_str());
+    f.close();
+
+    FrameLog log;
+    auto piecesSent = [&] {
+        int n = 0;
+        for (const std::string &frame : log.Sent())
+            n += frame.rfind("PL", 0) == 0;
+        return n;
+    };
+    bool pulled = false;
+    QTimer pull;
+    QObject::connect(&pull, &QTimer::timeout, [&] {
+        if (!pulled && piecesSent() >= 20) {
+            pulled = true;
+            EXPECT_TRUE(dev.comm.SimCable(false));
+        }
+    });
+    pull.start(0);
+    ASSERT_TRUE(dev.main.Program_MemoryLoad(path)); // sent, not yet answered
+    dev.main.AwaitCommandAnswers();
+    pull.stop();
+    ASSERT_TRUE(pulled);
+    EXPECT_EQ(dev.main.CommandsLost(), Link::MsgNotConnected);
+    EXPECT_LT(piecesSent(), 164);
+    EXPECT_FALSE(dev.comm.ConnectStatus());
+    EXPECT_EQ(dev.comm.LineNote(), "sim:1:" + dev.folder.StateDir().toStdString() +
+                                       " was removed while connected (cable or adapter pulled); the link "
+                                       "reconnects when it is back.");
+
+    ASSERT_TRUE(dev.comm.SimCable(true));
+    ASSERT_TRUE(WaitUntil([&] { return back == 1 && dev.comm.ConnectStatus(); }, 10000));
+    EXPECT_EQ(dev.comm.PortNote(), "Reconnected: sim:1:" + dev.folder.StateDir().toStdString() + " is back");
+    EXPECT_EQ(dev.comm.LineNote(), "");
+    // The pieces' errors, delivered by now, showed no box.
+    EXPECT_TRUE(dev.ui.Boxes.empty());
+    EXPECT_EQ(dev.record.SoftwareVersion.rfind("(unknown)", 0), std::string::npos);
+    // Whole this time.
+    log.Clear();
+    ASSERT_TRUE(dev.main.Program_MemoryLoad(path));
+    EXPECT_EQ(dev.main.AwaitCommandAnswers(), "");
+    EXPECT_EQ(dev.main.CommandsLost(), "");
+    EXPECT_EQ(piecesSent(), 164);
 }
 
 } // namespace

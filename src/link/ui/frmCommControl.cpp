@@ -145,8 +145,12 @@ void frmCommControl::DrawStatus(bool Connected)
     QString text = "\n  Device Status:             " + QString(Connected ? "  Connected." : "  NOT connected.");
     text += "\n  Communication Speed:  " + QString::fromLatin1(comm_->CommBaud()) + " Baud";
     text += "\n  Communication Port :    " + QString::number(comm_->CommPort());
+    if (const std::string entry = comm_->PortEntry(); !entry.empty())
+        text += "  (" + QString::fromLocal8Bit(entry.c_str()) + ")";
+    if (!Connected && !comm_->LineNote().empty())
+        text += "\n  " + QString::fromLocal8Bit(comm_->LineNote().c_str());
     if (!Connected && comm_->LookingForInstrument())
-        text += "\n  Looking for the instrument once a second...";
+        text += "\n  Looking for the instrument...";
     for (const std::string &note : {comm_->SpeedNote(), comm_->PortNote()})
         if (!note.empty())
             text += "\n  " + QString::fromLatin1(note);

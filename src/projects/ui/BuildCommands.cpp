@@ -110,7 +110,10 @@ namespace {
 bool LoadProgram()
 {
     clsMain *device = BuildDevices().Main;
-    Shell().ProgramLoaded = device && device->Program_MemoryLoad(ObcFilePath(Project()));
+    // Loaded once every piece has its answer: a load cut short (the cable
+    // pulled) is not. The instrument's refusals stay uninspected.
+    Shell().ProgramLoaded = device && device->Program_MemoryLoad(ObcFilePath(Project())) &&
+                            (device->AwaitCommandAnswers(), device->CommandsLost().empty());
     return Shell().ProgramLoaded;
 }
 
@@ -215,7 +218,11 @@ void LoadAfterCompile(int Mode)
         return;
     }
     Status("Load Program...", "Busy");
-    if (LoadProgram() && Mode > 1) {
+    if (!LoadProgram()) {
+        Status("Error in loading program", "*");
+        return;
+    }
+    if (Mode > 1) {
         Status("Execute Program...", "Busy");
         RunProgram();
     }
