@@ -155,7 +155,7 @@ int CliDevice::Connect(const CliOptions &Options, bool Quiet)
     // A device named on the command line is named alone; a port number with its device.
     const bool named = !Options.Port.empty() && !AllDigits(Options.Port);
     std::cerr << "mvat: no connection on "
-              << (named ? PortDevice() : "port " + std::to_string(choice_.Port) + " (" + PortDevice() + ")")
+              << (named ? shownDevice_ : "port " + std::to_string(choice_.Port) + " (" + shownDevice_ + ")")
               << ": "
               << (Record.ErrorText.empty() ? std::string("NOT connected to any target devices.")
                                            : Record.ErrorText)

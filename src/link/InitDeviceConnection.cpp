@@ -90,6 +90,9 @@ void InitDeviceConnection(clsMain &Main, std::vector<TargetEntry> &Targets, cons
     if (good())
         Main.Init_GetDeviceInfo(Targets[current].TypeCode);
     if (!good()) {
+        // A connection that failed is not taken up again by the search for a
+        // lost instrument: its identity was never read.
+        comm.StopLookingForInstrument();
         Targets[current].DisplayStatus = TargetEntry::NotConnected;
         update();
         return;

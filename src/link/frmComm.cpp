@@ -935,6 +935,13 @@ void frmComm::CheckResync(uint32_t Now)
 
 // ---- a vanished port and the instrument's return ------------------------------
 
+void frmComm::StopLookingForInstrument()
+{
+    reconnectTimer_.stop();
+    lost_ = false;
+    connected_ = false;
+}
+
 void frmComm::SetLinkHooks(std::function<void()> Lost, std::function<void()> Back,
                            std::function<void()> HealthChanged)
 {

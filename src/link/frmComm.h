@@ -121,6 +121,8 @@ class frmComm : public QObject
     void SetLinkHooks(std::function<void()> Lost, std::function<void()> Back,
                       std::function<void()> HealthChanged = {});
     bool LookingForInstrument() const { return lost_ && backHook_ != nullptr; }
+    // Not connected, and no longer looking for a lost instrument.
+    void StopLookingForInstrument();
     // What the last initialisation did beyond its port: "No instrument on port 3;
     // connected on port 4", or empty.
     const std::string &PortNote() const { return portNote_; }

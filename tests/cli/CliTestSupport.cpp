@@ -42,7 +42,7 @@ SimInstrument::~SimInstrument() { Stop(); }
 void SimInstrument::Stop()
 {
     if (sim_.Pid() > 0)
-        sim_.CloseInput(); // the end of its standard input ends it
+        sim_.Stop();
 }
 
 bool SimInstrument::Command(const std::string &Line)

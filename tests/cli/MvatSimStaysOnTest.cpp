@@ -113,7 +113,7 @@ TEST(MvatSimStaysOn, MvatsStartingTogetherStartOneSimulator)
         if (p->exitCode() == 0 && p->readAllStandardOutput() == "MVOK\n")
             ++answered;
         else
-            EXPECT_TRUE(err.startsWith("mvat: no connection on port 1 (sim:1:")) << err.toStdString();
+            EXPECT_TRUE(err.startsWith("mvat: no connection on sim:1:")) << err.toStdString();
         EXPECT_FALSE(err.contains("in use by another simulated instrument")) << err.toStdString();
     }
     EXPECT_GE(answered, 1);
@@ -217,7 +217,7 @@ TEST(MvatSeveralPorts, FourInstrumentsLoadAndRunAtOnce)
     EXPECT_EQ(mixed.status, 2);
     EXPECT_EQ(Lines(mixed.out),
               QStringList({ports[0] + ": MVOK", ports[0] + ": OK", "/no/such/tty: FAILED (exit status 2)"}));
-    EXPECT_TRUE(mixed.err.startsWith("/no/such/tty: mvat: no connection on port 1 (/no/such/tty): "))
+    EXPECT_TRUE(mixed.err.startsWith("/no/such/tty: mvat: no connection on /no/such/tty: "))
         << mixed.err.toStdString();
 }
 

@@ -53,7 +53,8 @@ TEST(LinkWindow, NoticesAKilledInstrumentAndReconnectsAfterReInitialize)
 
     sim.Stop();
     EXPECT_TRUE(WaitFor([&] { return w->StatusText().contains("  NOT connected."); }, 15000));
-    EXPECT_EQ(s.Mdi->PanelText(1), "NOT connected to any target devices.");
+    // The reason first, then the connection's state.
+    EXPECT_TRUE(s.Mdi->PanelText(1).endsWith("  -  NOT connected to any target devices.")) << s.Mdi->PanelText(1).toStdString();
     EXPECT_EQ(s.Mdi->PanelText(2), "Ready");
     EXPECT_FALSE(s.Mdi->findChild<QAction *>("mnuViewWatch")->isEnabled());
 
