@@ -87,12 +87,14 @@ void InitDeviceConnection(clsMain &Main, std::vector<TargetEntry> &Targets, cons
         pass = 3;
     }
     record.TargetIndex = current;
-    if (good())
+    const bool recognized = good();
+    if (recognized)
         Main.Init_GetDeviceInfo(Targets[current].TypeCode);
     if (!good()) {
-        // A connection that failed is not taken up again by the search for a
-        // lost instrument: its identity was never read.
-        comm.StopLookingForInstrument();
+        // A connection whose identity read failed is not taken up again by the
+        // search for a lost instrument.
+        if (recognized)
+            comm.StopLookingForInstrument();
         Targets[current].DisplayStatus = TargetEntry::NotConnected;
         update();
         return;
