@@ -31,6 +31,7 @@ struct DebugArgs {
     std::string Project;
     int Vtp = 0;
     int TimeoutMs = kDefaultTimeoutS * 1000;
+    bool TimeoutGiven = false;
     std::vector<Breakpoint> Breaks;
     std::vector<std::string> Sets; // NAME=VALUE
 };
@@ -65,6 +66,7 @@ int ParseArgs(CliContext &Context, bool Breaks, bool Sets, DebugArgs &A)
         if (!ParseDecimalDigits(value, seconds) || seconds < 1)
             return CommandUsage(Context, "--timeout " + value + " is not a whole number of seconds");
         A.TimeoutMs = seconds * 1000;
+        A.TimeoutGiven = true;
     }
     while (Breaks) {
         if (!TakeOptionValue(args, "--break", value, found))
@@ -304,6 +306,11 @@ int Where(CliContext &Context)
     if (const int status = OpenExisting(Context, a, d))
         return status;
     std::string error;
+    // With --timeout: first the wait until a VTP (or VTP N) is halted.
+    if (VtpPlace halted; a.TimeoutGiven && !d.session.WaitForHalt(a.Vtp, a.TimeoutMs, halted, error)) {
+        std::cerr << "mvat: no VTP halted within " << a.TimeoutMs / 1000 << " s\n";
+        return CliStatus::Failed;
+    }
     if (!d.session.Refresh(error)) {
         std::cerr << "mvat: " << error << '\n';
         return CliStatus::Failed;
@@ -414,10 +421,12 @@ void AddDebugCommands(std::vector<CliCommand> &Commands)
                          "(10), prints \"VTP n stopped at FILE:LINE\" and the variables in scope as\n"
                          "NAME=VALUE lines, and leaves the VTP halted. Status 1 when nothing halts.\n",
                          Debug},
-                        {"where", "where PROJECT.prj [--vtp N]",
+                        {"where", "where PROJECT.prj [--vtp N] [--timeout S]",
                          "each VTP's run state and FILE:LINE\n"
                          "Reads the run state of every VTP (or VTP N) and, unless stopped, the line\n"
-                         "its program counter is in, through the project's debug build.\n",
+                         "its program counter is in, through the project's debug build. With --timeout,\n"
+                         "first waits at most S seconds for a VTP (or VTP N) to be halted; status 1\n"
+                         "when none halts.\n",
                          Where},
                         {"continue", "continue PROJECT.prj [--vtp N] [--timeout S]",
                          "resume a halted VTP and print where it stops next\n"

@@ -112,10 +112,8 @@ TEST_F(TwoVtps, HaltedAtDifferentLinesAtOnce)
     // MAIN (VTP 1) launches WORKER on VTP 2 before its loop; both halt.
     ASSERT_EQ(Lines({"debug", "--break", "main.src:9", "--break", "main.src:28", "--vtp", "1"}).value(0),
               "VTP 1 stopped at main.src:9");
-    QStringList where;
-    for (int tries = 0; tries < 50 && where.value(0) != "VTP 2 Halted main.src:28"; ++tries)
-        where = Lines({"where", "--vtp", "2"}); // VTP 2 halts on its own
-    ASSERT_EQ(where, QStringList{"VTP 2 Halted main.src:28"});
+    // VTP 2 halts on its own: where waits for it.
+    ASSERT_EQ(Lines({"where", "--vtp", "2", "--timeout", "10"}), QStringList{"VTP 2 Halted main.src:28"});
     EXPECT_EQ(Lines({"where"}).mid(0, 2),
               (QStringList{"VTP 1 Halted main.src:9", "VTP 2 Halted main.src:28"}));
     EXPECT_TRUE(Lines({"vars", "--vtp", "2"}).contains("W=0"));
@@ -139,6 +137,11 @@ TEST_F(DebugCommands, JsonAndTimeout)
     const Outcome none = Mvat({"debug", "--break", "main.src:28", "--timeout", "1"});
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.err.contains("no VTP halted within 1 s")) << none.err.toStdString();
+    // where waits for a halt only when asked, and says when none came.
+    const Outcome running = Mvat({"where", "--vtp", "1", "--timeout", "1"});
+    EXPECT_EQ(running.status, 1);
+    EXPECT_TRUE(running.err.contains("no VTP halted within 1 s")) << running.err.toStdString();
+    EXPECT_EQ(Mvat({"where", "--vtp", "1"}).status, 0);
 }
 
 } // namespace
