@@ -110,15 +110,8 @@ int CompileForLoad(const CliContext &Context, bool &Run, CommandLineProject &Pro
     std::string options = "D", targets, error;
     if (!CompilerArguments(args, options, targets, error))
         return CommandUsage(Context, error);
-    if (const std::string unknown = UnknownOption(args); !unknown.empty())
-        return CommandUsage(Context, "unknown option \"" + unknown + "\"");
-    if (args.size() != 1)
-        return CommandUsage(Context, "needs one project file");
-    std::error_code ec;
-    if (!fs::is_regular_file(args[0], ec)) {
-        std::cerr << "mvat: cannot read the project file \"" << args[0] << "\"\n";
-        return CliStatus::Usage;
-    }
+    if (const int status = OneProjectFile(Context, args))
+        return status;
     Project = ResolveCommandLineProject(args[0]);
     if (NeedsCompile(Project))
         return CompileProjectFile(args[0], options, targets, Context.ProgramFolder);

@@ -53,3 +53,6 @@ long long CliClockMs();
 
 // A usage error of a command: the message and a pointer to its help; status 2.
 int CommandUsage(const CliContext &Context, const std::string &Why);
+// The arguments left after a command's options: one readable project file,
+// else the message; 0 or the usage status.
+int OneProjectFile(const CliContext &Context, const std::vector<std::string> &Args);

@@ -87,15 +87,8 @@ int ParseArgs(CliContext &Context, bool Breaks, bool Sets, DebugArgs &A)
             return CommandUsage(Context, "--set " + value + " is not NAME=VALUE");
         A.Sets.push_back(value);
     }
-    if (const std::string unknown = UnknownOption(args); !unknown.empty())
-        return CommandUsage(Context, "unknown option \"" + unknown + "\"");
-    if (args.size() != 1)
-        return CommandUsage(Context, "needs one project file");
-    std::error_code ec;
-    if (!fs::is_regular_file(args[0], ec)) {
-        std::cerr << "mvat: cannot read the project file \"" << args[0] << "\"\n";
-        return CliStatus::Usage;
-    }
+    if (const int status = OneProjectFile(Context, args))
+        return status;
     A.Project = args[0];
     return CliStatus::Ok;
 }
@@ -337,17 +330,24 @@ int Where(CliContext &Context)
     return CliStatus::Ok;
 }
 
+// A command on one VTP of the running debug build: its arguments (with --set
+// when Sets), the connection and the VTP asked for or the first halted one.
+int OpenAtVtp(CliContext &Context, bool Sets, DebugArgs &A, Debugger &D, int &Vtp)
+{
+    if (const int status = ParseArgs(Context, false, Sets, A))
+        return status;
+    if (const int status = OpenExisting(Context, A, D))
+        return status;
+    return ChooseVtp(D, A.Vtp, Vtp) ? CliStatus::Ok : CliStatus::Failed;
+}
+
 int Act(CliContext &Context, bool IsStep, StepKind Kind)
 {
     DebugArgs a;
-    if (const int status = ParseArgs(Context, false, false, a))
-        return status;
     Debugger d(Context.ProgramFolder);
-    if (const int status = OpenExisting(Context, a, d))
-        return status;
     int vtp = 0;
-    if (!ChooseVtp(d, a.Vtp, vtp))
-        return CliStatus::Failed;
+    if (const int status = OpenAtVtp(Context, false, a, d, vtp))
+        return status;
     std::string error;
     if (!(IsStep ? d.session.Step(vtp, Kind, error) : d.session.Continue(vtp, error))) {
         std::cerr << "mvat: " << error << '\n';
@@ -376,14 +376,10 @@ int StepOut(CliContext &Context)
 int Vars(CliContext &Context)
 {
     DebugArgs a;
-    if (const int status = ParseArgs(Context, false, true, a))
-        return status;
     Debugger d(Context.ProgramFolder);
-    if (const int status = OpenExisting(Context, a, d))
-        return status;
     int vtp = 0;
-    if (!ChooseVtp(d, a.Vtp, vtp))
-        return CliStatus::Failed;
+    if (const int status = OpenAtVtp(Context, true, a, d, vtp))
+        return status;
     std::string error;
     for (const std::string &set : a.Sets) {
         const size_t eq = set.find('=');

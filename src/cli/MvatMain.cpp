@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -120,6 +121,20 @@ int CommandUsage(const CliContext &Context, const std::string &Why)
     std::string name = Context.Options.Command;
     std::cerr << "mvat " << name << ": " << Why << "  (see mvat " << name << " --help)\n";
     return CliStatus::Usage;
+}
+
+int OneProjectFile(const CliContext &Context, const std::vector<std::string> &Args)
+{
+    if (const std::string unknown = UnknownOption(Args); !unknown.empty())
+        return CommandUsage(Context, "unknown option \"" + unknown + "\"");
+    if (Args.size() != 1)
+        return CommandUsage(Context, "needs one project file");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Args[0], ec)) {
+        std::cerr << "mvat: cannot read the project file \"" << Args[0] << "\"\n";
+        return CliStatus::Usage;
+    }
+    return CliStatus::Ok;
 }
 
 int RunMvat(const std::vector<std::string> &Arguments, const std::string &ProgramFolder)

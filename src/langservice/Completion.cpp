@@ -155,6 +155,19 @@ std::string WithObjectAt(const AnalysisData &Data, const std::string &Path, int 
     return position == std::string::npos ? std::string() : EnclosingWithObject(text->second, position);
 }
 
+// The hardware object of the word at Start, which follows a ".": the name
+// before the dot, or the object of the WITH block the line is in.
+std::string ObjectBeforeDot(const AnalysisData &Data, const std::string &Path, int Line, const std::string &LineText,
+                            int Start)
+{
+    int objectStart = Start - 1;
+    while (objectStart > 0 && IsNameChar(LineText[static_cast<size_t>(objectStart - 1)]))
+        --objectStart;
+    const std::string object = UpperText(
+        LineText.substr(static_cast<size_t>(objectStart), static_cast<size_t>(Start - 1 - objectStart)));
+    return object.empty() ? WithObjectAt(Data, Path, Line) : object;
+}
+
 } // namespace
 
 std::string PlainText(const std::string &Html)
@@ -214,13 +227,7 @@ Completion Analysis::CompleteAt(const std::string &Path, int Line, int Column,
     const TargetWords *words = data_->words.get();
 
     if (start > 0 && LineText[static_cast<size_t>(start - 1)] == '.') {
-        int objectStart = start - 1;
-        while (objectStart > 0 && IsNameChar(LineText[static_cast<size_t>(objectStart - 1)]))
-            --objectStart;
-        std::string object = UpperText(
-            LineText.substr(static_cast<size_t>(objectStart), static_cast<size_t>(start - 1 - objectStart)));
-        if (object.empty())
-            object = WithObjectAt(*data_, path, Line);
+        const std::string object = ObjectBeforeDot(*data_, path, Line, LineText, start);
         result.afterObject = true;
         if (!words || object.empty())
             return result;
@@ -295,13 +302,7 @@ std::optional<Hover> Analysis::HoverAt(const std::string &Path, int Line, int Co
     const bool afterDot = start > 0 && LineText[static_cast<size_t>(start - 1)] == '.';
     const bool beforeDot = end < size && LineText[static_cast<size_t>(end)] == '.';
     if (afterDot) {
-        int objectStart = start - 1;
-        while (objectStart > 0 && IsNameChar(LineText[static_cast<size_t>(objectStart - 1)]))
-            --objectStart;
-        std::string object = UpperText(
-            LineText.substr(static_cast<size_t>(objectStart), static_cast<size_t>(start - 1 - objectStart)));
-        if (object.empty())
-            object = WithObjectAt(*data_, path, Line);
+        const std::string object = ObjectBeforeDot(*data_, path, Line, LineText, start);
         for (const HelpProperty &p : words->properties)
             if (p.Object == object && p.Property == word) {
                 hover.text = PropertyHelpText(p);
